@@ -15,7 +15,10 @@ are this tour's start). The recording names the frames a test looks at in
 comment lines: "# <screen> F" and "# table-<screen> F" for each settings
 screen of the main menu and of the pause menu (the screen settled, before
 the press that leaves it), "# options F" (the main menu's options before
-their first row is opened), "# table-book F" and "# table-turned F" (the
+their first row is opened), "# collection-focus F" (the collection with
+the pad's focus on its Options), "# table-pause-focus F" (the pause screen
+with the pad's focus on its first button), "# table-book F" and
+"# table-turned F" (the
 pause menu's book before the turn, and its turned page at rest before
 Back) and "# frames N". A step that misses its screen prints the presses
 so far.
@@ -179,6 +182,12 @@ def main():
             print(",".join(f"{f}:{w:x}" for f, w in sorted(presses.items())))
             raise
         marks = {name: firsts[step] - 1 for name, step in MARKS.items()}
+        # The collection's Options under the pad's focus, just before the
+        # press that opens it (its step's sixth), and the pause screen with
+        # its first button focused by the first press, just before the
+        # second.
+        marks["collection-focus"] = firsts["collection"] + 5 * GAP - 1
+        marks["table-pause-focus"] = firsts["pause screen again"] + GAP - 1
         # The book just before the turn, and the turned page at rest just
         # before Back.
         marks["table-book"] = firsts["table book"] - 1

@@ -299,6 +299,46 @@ std::vector<std::uint8_t> pageArrow(bool right) {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> pageMark() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge / 4, 4.0f, 1.0f);
+  const Colour face = DemoTable::rgb(kArrowFaceColour[0], kArrowFaceColour[1], kArrowFaceColour[2]);
+  canvas.roundedRectangle({0.05f, 0.1f}, {3.95f, 0.9f}, 0.4f, flat(shadeOf(face, -0.5f, 1.0f)));
+  canvas.roundedRectangle({0.15f, 0.22f}, {3.85f, 0.78f}, 0.28f, bevel(face, 0.6f, 0.3f, 0.45f));
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> infoPageTexture(const KitTexture& texture, float aspect) {
+  const Colour c = kitColour(texture);
+  // A page's shape, so that its corners stay round and its rims even.
+  const float w = 1.0f, h = aspect;
+  Canvas canvas = Canvas::clear(kEdge, static_cast<int>(std::lround(kEdge * h)), w, h);
+  canvas.roundedRectangle({0.01f, 0.01f}, {w - 0.01f, h - 0.01f}, 0.08f, flat(shadeOf(c, -0.6f, 1.0f)));
+  canvas.roundedRectangle({0.03f, 0.03f}, {w - 0.03f, h - 0.03f}, 0.07f, [=](float t) {
+    // Lit along the top, shaded along the bottom, flat between.
+    if (t < 0.16f) return mix(shadeOf(c, 0.35f, 1.0f), c, t / 0.16f);
+    if (t > 0.84f) return mix(c, shadeOf(c, -0.4f, 1.0f), (t - 0.84f) / 0.16f);
+    return c;
+  });
+  canvas.roundedFrame({0.03f, 0.03f}, {w - 0.03f, h - 0.03f}, 0.07f, 0.012f, shadeOf(c, 0.6f, 0.9f));
+  // A soft light in the upper right corner, clear of the text's band.
+  canvas.glow({w - 0.16f, 0.1f}, 0.12f, shadeOf(c, 0.8f, 0.3f));
+  // The engraved rules: a dark groove with a light edge under it.
+  for (const float y : {0.2f, h - 0.2f}) {
+    canvas.line({0.14f, y}, {w - 0.14f, y}, 0.014f, shadeOf(c, -0.5f, 0.9f));
+    canvas.line({0.14f, y + 0.012f}, {w - 0.14f, y + 0.012f}, 0.008f, shadeOf(c, 0.55f, 0.7f));
+  }
+  // The "i" badge: a light disc with a dark rim, the letter in the kit's
+  // deep shade.
+  const Point badge = {0.12f, 0.12f};
+  canvas.disc({badge.x + 0.008f, badge.y + 0.01f}, 0.062f, DemoTable::rgb(0, 0, 0, 0.4f));
+  canvas.disc(badge, 0.062f, shadeOf(c, -0.55f, 1.0f));
+  canvas.disc(badge, 0.052f, shadeOf(c, 0.75f, 1.0f));
+  const Colour ink = shadeOf(c, -0.6f, 1.0f);
+  canvas.disc({badge.x, badge.y - 0.026f}, 0.009f, ink);
+  canvas.line({badge.x, badge.y - 0.006f}, {badge.x, badge.y + 0.03f}, 0.016f, ink);
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> splashLogo(const KitTexture& texture, bool portrait) {
   const Colour c = kitColour(texture);
   const float w = portrait ? 1.0f : 2.0f;
@@ -384,6 +424,7 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   for (const ShortcutIcon& icon : kShortcutIcons) files.push_back({icon.texture, icon.draw()});
   files.push_back({kArrowLeftTexture, pageArrow(false)});
   files.push_back({kArrowRightTexture, pageArrow(true)});
+  files.push_back({kPageMarkTexture, pageMark()});
   // Their own material: the table's backdrop skin must not paint over them.
   files.push_back({"gui_menu_button.jym",
                    JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});

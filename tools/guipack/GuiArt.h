@@ -67,6 +67,17 @@ inline constexpr const char* kArrowLeftTexture = "gui_arrow_left.jyt";
 inline constexpr const char* kArrowRightTexture = "gui_arrow_right.jyt";
 inline constexpr std::array<std::uint8_t, 3> kArrowFaceColour = {90, 200, 250};
 std::vector<std::uint8_t> pageArrow(bool right);
+// The mark of the page shown among a pane's pages: a glowing sky-blue bar
+// with round ends, four times wider than high, over a clear ground.
+inline constexpr const char* kPageMarkTexture = "gui_page_mark.jyt";
+std::vector<std::uint8_t> pageMark();
+
+// An info pane's description page, `aspect` times as tall as wide: a
+// framed sheet, lighter at its top and darker at its bottom, with
+// a lit rim, an engraved rule above and below the text, an "i" badge in its
+// top left corner and a soft light in the upper right one. The kit colour stays
+// flat between the rules, where the description's text sits.
+std::vector<std::uint8_t> infoPageTexture(const KitTexture& texture, float aspect);
 
 // The game's name on the splash: a logo wider than high, or higher than
 // wide for the portrait screen.

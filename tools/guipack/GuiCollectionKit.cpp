@@ -20,7 +20,8 @@ constexpr float kPanelTop = 2.75f;
 constexpr float kPanelBottom = -3.95f;
 constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.1f - kPanelWidth / 2.0f;
 constexpr float kPanelY = (kPanelTop + kPanelBottom) / 2.0f;
-constexpr float kRowY = kPanelBottom + 0.6f;
+constexpr float kRowY = kRootRowY;
+static_assert(kRowY == kPanelBottom + 0.6f, "the root row stands just above the panel's bottom edge");
 constexpr float kMatrixY = (kPanelTop - 0.1f + kRowY + 0.5f) / 2.0f;
 constexpr float kSocialY = kCameraExtent - 0.6f;
 constexpr float kSocialX = -2.2f;
@@ -99,12 +100,17 @@ JyaWriter::Animation cellAnimation() {
 namespace {
 
 // A root row button: a small face with its symbol over all of it ("gui_icon.jym"
-// on "IconAt"), seven to the panel's width.
+// on "IconAt") and its focus frame, seven to the panel's width.
 JyTool::ModelFile rootButtonModel() {
   JyTool::ModelFile m = buttonModel("gui_button.jyt", kRootButtonSize, kRootButtonSize);
   JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
   icon = JyTool::translation(0.0f, 0.0f, 0.1f);
   icon[0] = icon[5] = icon[10] = 0.9f * kRootButtonSize / kWidgetSize;
+  // The focus frame ("gui_icon.jym" on "SelectionAt") as large as the face,
+  // so that the row's layout and the pad's ways stay as they are.
+  JyTool::Matrix& selection = JyTool::addChild(m.root, JyTool::Node{}, "SelectionAt").local;
+  selection = JyTool::translation(0.0f, 0.0f, 0.15f);
+  selection[0] = selection[5] = selection[10] = kRootButtonSize / kWidgetSize;
   return m;
 }
 
@@ -114,10 +120,14 @@ void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_collection_root.jym", JyTool::writeModel(rootModel())});
   files.push_back({"gui_collection.jya", JyaWriter::write(screenAnimation())});
   files.push_back({"gui_root_button.jym", JyTool::writeModel(rootButtonModel())});
-  // A root button moves as one: its symbol's place with the face.
-  files.push_back({"gui_root_button.jya",
-                   JyaWriter::write(placedButtonAnimation(
-                       {{"quad"}, {"Area"}, {"Dummy01", 0.0f, 0.0f, 0.1f}, {"IconAt", 0.0f, 0.0f, 0.1f}}))});
+  // A root button moves as one: its symbol's place and its focus frame's
+  // with the face.
+  files.push_back(
+      {"gui_root_button.jya", JyaWriter::write(placedButtonAnimation({{"quad"},
+                                                                      {"Area"},
+                                                                      {"Dummy01", 0.0f, 0.0f, 0.1f},
+                                                                      {"IconAt", 0.0f, 0.0f, 0.1f},
+                                                                      {"SelectionAt", 0.0f, 0.0f, 0.15f}}))});
   files.push_back({"gui_collection_cell.jym", JyTool::writeModel(cellModel())});
   files.push_back({"gui_collection_cell.jya", JyaWriter::write(cellAnimation())});
   files.push_back(

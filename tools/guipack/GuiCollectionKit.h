@@ -37,8 +37,10 @@ inline constexpr float kBadgeSize = 0.14f;
 inline constexpr int kScreenClipFrames = 10;
 inline constexpr int kRootRowButtons = 7;
 // The root row's buttons ("gui_root_button.jym"): a face this wide and
-// high, its symbol on the dummy "IconAt".
+// high, its symbol on the dummy "IconAt" and its focus frame on
+// "SelectionAt", in a row at this height.
 inline constexpr float kRootButtonSize = 0.56f;
+inline constexpr float kRootRowY = -3.95f + 0.6f;
 
 // Appends the collection kit's entries.
 void addCollectionKitFiles(std::vector<PackageFile>& files);

@@ -35,6 +35,9 @@ JyTool::ModelFile infoPaneBoxModel() {
       JyTool::translation(-1.2f, kInfoArrowY, 0.3f);
   JyTool::addChild(m.root, JyTool::Node{}, "arrow_right_place").local =
       JyTool::translation(1.2f, kInfoArrowY, 0.3f);
+  // The page mark slides along under the page's name, below the sheet.
+  JyTool::addChild(m.root, JyTool::Node{}, "indicator_place").local =
+      JyTool::translation(0.0f, kInfoIndicatorY, 0.3f);
   const auto rect = [&](const char* name, float w, float h, float x, float y, float z) {
     JyTool::addChild(m.root, JyTool::Node::rectangle(h, w), name).local = JyTool::translation(x, y, z);
   };
@@ -81,7 +84,7 @@ JyTool::ModelFile infoJyaModel() {
 
 JyTool::ModelFile infoPageModel(const char* root, const char* texture) {
   JyTool::ModelFile m =
-      quadsModel(root, {{"quad", root, texture, kInfoPageWidth - 0.2f, kInfoPageHeight - 0.8f, 0.0f}});
+      quadsModel(root, {{"quad", root, texture, kInfoPageQuadWidth, kInfoPageQuadHeight, 0.0f}});
   JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoPageHeight - 1.0f, kInfoPageWidth - 0.4f),
                    "Description")
       .local = JyTool::translation(0.0f, 0.0f, 0.05f);
@@ -157,6 +160,10 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_info_pane.jym", JyTool::writeModel(infoPaneModel())});
   files.push_back({"gui_info_pane_box.jym", JyTool::writeModel(infoPaneBoxModel())});
   files.push_back({"gui_info_jya.jym", JyTool::writeModel(infoJyaModel())});
+  files.push_back(
+      {"gui_info_indicator.jym",
+       JyTool::writeModel(quadModel("info_indicator", "quad", kInfoIndicatorWidth, kInfoIndicatorWidth / 4.0f,
+                                    "info_indicator", kPageMarkTexture))});
   files.push_back({"gui_info_arrow_left.jym", JyTool::writeModel(infoArrowModel(kArrowLeftTexture))});
   files.push_back({"gui_info_arrow_right.jym", JyTool::writeModel(infoArrowModel(kArrowRightTexture))});
   files.push_back(
@@ -167,6 +174,12 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_info_lb.jym", JyTool::writeModel(infoLeaderboardModel())});
   files.push_back({"gui_info_lb_row.jym", JyTool::writeModel(infoLeaderboardRowModel())});
   for (const KitTexture& texture : kInfoPaneTextures) {
+    // The description pages are painted sheets; the rest stay their colour.
+    const std::string name = texture.file;
+    if (name == "gui_info_page_a.jyt" || name == "gui_info_page_b.jyt") {
+      files.push_back({texture.file, infoPageTexture(texture, kInfoPageQuadHeight / kInfoPageQuadWidth)});
+      continue;
+    }
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                          {texture.rgba.begin(), texture.rgba.end()})});
   }

@@ -18,8 +18,9 @@
 //                          "dummy_info_page3", the table icon quad "icon",
 //                          the arrow quads "arrow_left" and "arrow_right"
 //                          with their rectangles "ArrowLeftArea" and
-//                          "ArrowRightArea", and the focus frame quad
-//                          "focus";
+//                          "ArrowRightArea", the focus frame quad
+//                          "focus" and the page mark's place
+//                          "indicator_place";
 //   gui_info_arrow_left.jym, gui_info_arrow_right.jym
 //                          the page arrows placed on "arrow_left_place" and
 //                          "arrow_right_place" (of the books' boxes too):
@@ -66,11 +67,19 @@ inline constexpr float kInfoPaneWidth = 3.2f;
 inline constexpr float kInfoPaneHeight = 5.6f;
 inline constexpr float kInfoPageWidth = 3.0f;
 inline constexpr float kInfoPageHeight = 4.0f;
+// A description page's sheet, inside the page.
+inline constexpr float kInfoPageQuadWidth = kInfoPageWidth - 0.2f;
+inline constexpr float kInfoPageQuadHeight = kInfoPageHeight - 0.8f;
 inline constexpr float kInfoHeaderY = 2.4f;
 // The table's picture in the header: large enough to tell on a phone.
 inline constexpr float kInfoIconSize = 0.8f;
 inline constexpr float kInfoArrowY = -2.4f;
 inline constexpr float kInfoArrowSize = 0.4f;
+// The page mark ("gui_info_indicator.jym", the quad "quad" on
+// kPageMarkTexture, placed on the box's "indicator_place"): under the
+// page's name, clear of the sheet above and the pane's edge below.
+inline constexpr float kInfoIndicatorWidth = 0.36f;
+inline constexpr float kInfoIndicatorY = kInfoArrowY - 0.28f;
 inline constexpr int kInfoLeaderboardRows = 7;
 inline constexpr float kInfoRowHeight = 0.5f;
 inline constexpr float kInfoListY = -0.2f;
@@ -78,7 +87,8 @@ inline constexpr std::array<KitTexture, 6> kInfoPaneTextures = {{
     {"gui_info_page_c.jyt", {120, 60, 170, 255}},
     {"gui_friend_avatar.jyt", {128, 128, 128, 255}},
     {"gui_info_pane.jyt", {20, 20, 30, 255}},
-    {"gui_info_page_a.jyt", {30, 170, 170, 255}},
+    // Deep enough that the description's white text reads on it.
+    {"gui_info_page_a.jyt", {24, 132, 142, 255}},
     {"gui_info_page_b.jyt", {230, 130, 20, 255}},
     {"gui_info_page_d.jyt", {40, 150, 70, 255}},
 }};

@@ -12,14 +12,14 @@ namespace GuiPack {
 
 namespace {
 
-constexpr float kButtonWidth = 3.2f;
-constexpr float kButtonHeight = 0.7f;
-constexpr float kButtonStep = 0.9f;
+constexpr float kButtonWidth = kPauseButtonWidth;
+constexpr float kButtonHeight = kPauseButtonHeight;
+constexpr float kButtonStep = kPauseButtonStep;
 constexpr float kShortcutSize = 1.1f;
 constexpr float kPanelWidth = 4.2f;
 // The menu buttons' column and the panel around it, under the chrome's
 // corners.
-constexpr float kFirstButtonY = 2.2f;
+constexpr float kFirstButtonY = kPauseFirstButtonY;
 constexpr float kPanelTop = kFirstButtonY + kButtonHeight / 2.0f + 0.3f;
 constexpr float kPanelBottom =
     kFirstButtonY - kButtonStep * static_cast<float>(kPauseMenuButtons - 1) - kButtonHeight / 2.0f - 0.3f;
@@ -172,6 +172,8 @@ JyTool::ModelFile shortcutModel() {
 
 }  // namespace
 
+float pauseColumnX() { return kPanelX; }
+
 void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_bg.jym", JyTool::writeModel(backgroundModel())});
   files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
@@ -179,6 +181,13 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
+  // The column's buttons wear the menus' painted face and focus glow.
+  files.push_back({"gui_pause_menu_button.jym",
+                   JyTool::writeModel(GuiPack::buttonModel(kMenuButtonTexture, kButtonWidth, kButtonHeight,
+                                                           kMenuButtonMaterial))});
+  files.push_back({"gui_pause_focus.jym",
+                   JyTool::writeModel(quadModel("icon_root", "icon", kButtonWidth + kPauseFocusMargin,
+                                                kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});
   files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel())});
   // A shortcut moves as one: its symbol's place and its caption's
   // rectangle with the face, each from its own place.

@@ -19,8 +19,15 @@
 //                           "FeedbackAt" above the pane, the shortcut row's
 //                           rectangle "ShortcutArea" under the pane and its
 //                           dummies "Shortcut1At" .. "Shortcut5At";
-//   gui_pause_button.jym    a wide menu button: the mesh "quad" (material
-//                           "button"), the rectangle "Area", "Dummy01";
+//   gui_pause_button.jym    a wide plain button (the settings' rows, the
+//                           statistics' filter and reset): the mesh "quad"
+//                           (material "button"), the rectangle "Area",
+//                           "Dummy01";
+//   gui_pause_menu_button.jym  a button of the panel's column: the same
+//                           nodes, painted as the menus' buttons
+//                           (gui_menu_button.jyt, their own material);
+//   gui_pause_focus.jym     the focus glow around one button of the column
+//                           (plane "icon"), a margin larger than the face;
 //   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
 //   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea";
 //   gui_stats_root.jym      the statistics panel: "panel", the table icon's
@@ -39,6 +46,16 @@
 namespace GuiPack {
 
 inline constexpr int kPauseMenuButtons = 5;
+// The panel's column of buttons: their size, the first one's place and
+// the step down to the next. The focus frame stands a margin around the
+// face, within the step, so that it never reaches a neighbour's caption.
+inline constexpr float kPauseButtonWidth = 3.2f;
+inline constexpr float kPauseButtonHeight = 0.7f;
+inline constexpr float kPauseButtonStep = 0.9f;
+inline constexpr float kPauseFocusMargin = 0.2f;
+static_assert(kPauseButtonHeight + kPauseFocusMargin <= kPauseButtonStep,
+              "the focus overlaps the next button");
+inline constexpr float kPauseFirstButtonY = 2.2f;
 inline constexpr int kPauseShortcuts = 5;
 // A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the
 // dummy "IconAt", the rectangle "CaptionArea"); the caption reaches a
@@ -66,6 +83,9 @@ inline constexpr float kStatisticsIconY = 3.3f;
 // compete with their text.
 inline constexpr const char* kPauseDimTexture = "gui_pause_dim.jyt";
 inline constexpr std::array<std::uint8_t, 4> kPauseDim = {6, 10, 28, 150};
+
+// The x of the panel's column: left of the info pane.
+float pauseColumnX();
 
 // Appends the pause kit's entries.
 void addPauseKitFiles(std::vector<PackageFile>& files);

@@ -23,6 +23,7 @@
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/PlayfieldArt.h"
 #include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiLoadingKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiPauseKit.h"
@@ -251,6 +252,37 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       }
     EXPECT_GE(face.size(), 40u) << "a flat face, not the painted button";
     EXPECT_GE(caption, 15) << "no caption pixels inside the focused button";
+  }
+
+  // The table screen's info pane shows its description page as a painted
+  // sheet (its rims, rules, badge and light, and the description's text
+  // on it), not one flat box: hundreds of colours inside the page, its
+  // commonest under three quarters of it.
+  {
+    PictureFile table;
+    std::string error;
+    ASSERT_TRUE(table.load(dir_ + "/road-740.png", error)) << error;
+    const PixelBox page =
+        kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth, GuiPack::kInfoPageQuadHeight);
+    std::map<std::uint32_t, int> colours;
+    for (int y = page.top; y < page.bottom; ++y)
+      for (int x = page.left; x < page.right; ++x) {
+        const auto p = table.at(x, y);
+        ++colours[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
+      }
+    int most = 0;
+    for (const auto& [colour, count] : colours) most = std::max(most, count);
+    EXPECT_GE(colours.size(), 200u) << "a flat description page";
+    EXPECT_LT(static_cast<double>(most) / ((page.right - page.left) * (page.bottom - page.top)), 0.75);
+    // The description's light text across the page's middle (thin strokes
+    // blended over the sheet at this size).
+    const WhiteInk text =
+        whiteInk(table,
+                 kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth * 0.8f,
+                        GuiPack::kInfoPageQuadHeight * 0.4f),
+                 150);
+    EXPECT_GE(text.pixels, 20) << "no description on the page";
+    EXPECT_GE(text.rows, 5);
   }
 
   // The result screen's buttons (Restart, Share and Home; Leaderboards

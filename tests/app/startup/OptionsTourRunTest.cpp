@@ -7,10 +7,13 @@
 // settings screen, taken in the same run, show that each screen draws its
 // own rows, not the options' it was opened from; pictures of the pause
 // menu's book before and after the turn show its whole page, with a text,
-// and not the same.
+// and not the same; the collection's root button and the pause screen's
+// button the pad focuses show their focus frames, the latter's whole
+// caption inside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -22,6 +25,9 @@
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiBookKit.h"
+#include "tools/guipack/GuiCollectionKit.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiPauseKit.h"
 
 namespace {
 
@@ -45,6 +51,29 @@ double buttonShare(const PictureFile& picture) {
   return static_cast<double>(n) / static_cast<double>(picture.width * picture.height);
 }
 
+// The focus frame's yellow, also where a thin line of it is blended with
+// the face or panel under it.
+bool yellow(const std::array<std::uint8_t, 4>& p) {
+  return p[0] >= 170 && p[1] >= 130 && p[2] <= 90 && p[1] - p[2] >= 70;
+}
+
+// Pixels of a picture inside a kit rectangle (centre and size in GUI
+// units; the camera shows the kit's -extent..extent across, centred) that
+// `match` takes.
+template <class Match>
+int countIn(const PictureFile& picture, float x, float y, float width, float height, Match match) {
+  const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+  const double cx = picture.width / 2.0 + x * unit, cy = picture.height / 2.0 - y * unit;
+  const int left = std::max(0, static_cast<int>(cx - width * unit / 2.0));
+  const int right = std::min(picture.width, static_cast<int>(cx + width * unit / 2.0));
+  const int top = std::max(0, static_cast<int>(cy - height * unit / 2.0));
+  const int bottom = std::min(picture.height, static_cast<int>(cy + height * unit / 2.0));
+  int n = 0;
+  for (int py = top; py < bottom; ++py)
+    for (int px = left; px < right; ++px) n += match(picture.at(px, py)) ? 1 : 0;
+  return n;
+}
+
 class OptionsTourRun : public ProgramRun::Fixture {};
 
 TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReachesThePausesHelp) {
@@ -59,9 +88,9 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
     ASSERT_EQ(marks.count(std::string("table-") + screen), 1u) << screen;
     at += "," + std::to_string(marks[screen]);
   }
-  for (const char* book : {"table-book", "table-turned"}) {
-    ASSERT_EQ(marks.count(book), 1u) << book;
-    at += "," + std::to_string(marks[book]);
+  for (const char* mark : {"collection-focus", "table-pause-focus", "table-book", "table-turned"}) {
+    ASSERT_EQ(marks.count(mark), 1u) << mark;
+    at += "," + std::to_string(marks[mark]);
   }
   const std::string trace = dir_ + "/trace.txt";
   std::string output;
@@ -90,6 +119,8 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
     EXPECT_EQ(stepAt(marks[screen]), std::string("main menu ") + screen);
     EXPECT_EQ(stepAt(marks[std::string("table-") + screen]), std::string("table ") + screen);
   }
+  EXPECT_EQ(stepAt(marks["collection-focus"]), "main menu CollectionScreen");
+  EXPECT_EQ(stepAt(marks["table-pause-focus"]), "table PauseScreen");
   EXPECT_EQ(stepAt(marks["table-book"]), "table HelpScreen");
   EXPECT_EQ(stepAt(marks["table-turned"]), "table HelpScreen");
 
@@ -108,6 +139,52 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
     SCOPED_TRACE(kSettings[i - 1]);
     EXPECT_LT(buttonShare(pictures[i]), options / 3.0);
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(pictures[i].rgba, pictures[j].rgba) << j;
+  }
+
+  // The pause screen's Resume (the column's second button) under the pad's
+  // focus: its light caption is whole inside the face, no stroke of the
+  // yellow frame crosses it, and the frame shows along both ends and both
+  // edges, around the whole face.
+  {
+    PictureFile pause;
+    ASSERT_TRUE(pause.load(dir_ + "/shot-" + std::to_string(marks["table-pause-focus"]) + ".png", error))
+        << error;
+    const float x = GuiPack::pauseColumnX();
+    const float y = GuiPack::kPauseFirstButtonY - GuiPack::kPauseButtonStep;
+    const float w = GuiPack::kPauseButtonWidth, h = GuiPack::kPauseButtonHeight;
+    // At this size the caption's strokes and the frame's line are a pixel
+    // wide, blended with what lies under them.
+    const auto light = [](const std::array<std::uint8_t, 4>& p) {
+      return std::min({p[0], p[1], p[2]}) >= 160;
+    };
+    EXPECT_GE(countIn(pause, x, y, w * 0.8f, h * 0.6f, light), 15) << "no caption on the focused button";
+    EXPECT_EQ(countIn(pause, x, y, w * 0.8f, h * 0.5f, yellow), 0) << "the focus frame crosses the caption";
+    const float margin = GuiPack::kPauseFocusMargin;
+    const struct {
+      float x, y, width, height;
+      const char* side;
+    } sides[] = {
+        {x - w / 2.0f, y, margin, h, "left end"},
+        {x + w / 2.0f, y, margin, h, "right end"},
+        {x, y + h / 2.0f, w * 0.6f, margin, "top edge"},
+        {x, y - h / 2.0f, w * 0.6f, margin, "bottom edge"},
+    };
+    for (const auto& side : sides)
+      EXPECT_GE(countIn(pause, side.x, side.y, side.width, side.height, yellow), 4) << side.side;
+    // The next button down has no frame.
+    EXPECT_EQ(countIn(pause, x, y - GuiPack::kPauseButtonStep, w, h * 0.8f, yellow), 0) << "a second frame";
+  }
+
+  // The collection's root row with the pad's focus on Options: its frame
+  // glows on the row, where no other yellow is drawn.
+  {
+    PictureFile collection;
+    ASSERT_TRUE(collection.load(dir_ + "/shot-" + std::to_string(marks["collection-focus"]) + ".png", error))
+        << error;
+    EXPECT_GE(countIn(collection, -GuiPack::kCameraExtent / 2.0f, GuiPack::kRootRowY, GuiPack::kCameraExtent,
+                      GuiPack::kRootButtonSize * 1.2f, yellow),
+              8)
+        << "no focus frame on the root row";
   }
 
   // The pause menu's book: a page with a text of a few lines before and

@@ -3,19 +3,23 @@
 // chosen on activation (or none for an empty list), a new focus applied on
 // the fifth update with the table's skin, a press before that waiting for
 // it before "TableScreen" opens, a group icon opening the group's own
-// collection and chosen again on the way back, the exit question, and Help
-// opening the how-to-play book filled from the string table.
+// collection and chosen again on the way back, the exit question, Help
+// opening the how-to-play book filled from the string table, and the pad's
+// ways between the root buttons, each showing its focus frame.
 #include "menu/screens/CollectionScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "content/TableInfoHolder.h"
 #include "gui/GUI.h"
 #include "gui/movie/GUIJYModelNode.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIMsgBox.h"
 #include "menu/PopUpMessageBoxAtStartUpProcess.h"
@@ -25,6 +29,7 @@
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/PauseScreen.h"
 #include "menu/widgets/ButtonSet.h"
+#include "menu/widgets/CollectionIcon.h"
 #include "platformlib/process/ProcessManager.h"
 #include "shell/GameFlow.h"
 #include "shell/StringTable.h"
@@ -308,6 +313,99 @@ TEST_F(CollectionScreenGl, TheGroupScreenIgnoresTheQuietFocus) {
   collection->OnComponentEvent(cTableCollectionComponent::kEventFocusedFrom1005, cCollectionScreen::kGrid);
   EXPECT_EQ(collection->GetCountdown(), cCollectionScreen::kSelectionCountdown);
   EXPECT_EQ(collection->GetAnnounced(), -1);
+}
+
+// The pad's ways from each root and social button: where each direction
+// leads, as the recorded roads through the collection walk them (from the
+// grid's bottom row down to the root row, along it and back up). The focus
+// frame each button carries is its look only: every way stays as it was,
+// and the frame shows on the focused button alone.
+TEST_F(CollectionScreenGl, ThePadsWaysBetweenTheRootButtonsStayAndTheFocusedOneShowsItsFrame) {
+  tables(3);
+  open();
+  cCollectionScreen* collection = screen();
+  ASSERT_NE(collection, nullptr);
+  GUI::cGUIComponentGroup* group = collection->GetComponentGroup();
+  GUI::cGUINavigationLayout* nav = collection->GetNavigationLayout();
+  cTableCollectionComponent* grid = collection->GetGrid();
+  ASSERT_TRUE(nav != nullptr && grid != nullptr);
+  using C = cCollectionScreen;
+  // Without mail here, the feedback button is not in the pad's way.
+  const std::int32_t buttons[] = {C::kOptions,    C::kTrophy, C::kLeaderboards, C::kHelp,   C::kDashBoard,
+                                  C::kTournament, C::kExit,   C::kFacebook,     C::kTwitter};
+  auto button = [&](std::int32_t id) { return dynamic_cast<cButtonSetButton*>(group->GetComponent(id)); };
+  // A focused node by name: a button's id, "grid" or "iconN" (the grid's
+  // Nth icon), "none" (none of these: the chrome's, or no move).
+  auto focusedName = [&]() -> std::string {
+    const GUI::cGUINavigationNode* focused = nav->GetFocused();
+    for (const std::int32_t id : buttons)
+      if (cButtonSetButton* b = button(id); b != nullptr && &b->GetNavNode() == focused)
+        return std::to_string(id);
+    if (focused == &grid->GetNavNode()) return "grid";
+    for (std::int32_t i = 0; i < grid->GetIconCount(); ++i)
+      if (grid->GetIcon(i) != nullptr && &grid->GetIcon(i)->GetNavNode() == focused)
+        return "icon" + std::to_string(i);
+    return "none";
+  };
+  constexpr std::int32_t kDown = 4, kRight = 5, kLeft = 6, kUp = 7;
+  // From each button, down, right, left and up.
+  const struct {
+    std::int32_t from;
+    const char* down;
+    const char* right;
+    const char* left;
+    const char* up;
+  } ways[] = {
+      // clang-format off
+      {C::kOptions,      "none", "2",    "5",    "grid"},
+      {C::kTrophy,       "none", "3",    "1",    "grid"},
+      {C::kLeaderboards, "9",    "4",    "2",    "grid"},
+      {C::kHelp,         "9",    "6",    "3",    "grid"},
+      {C::kDashBoard,    "10",   "7",    "4",    "grid"},
+      {C::kTournament,   "10",   "5",    "6",    "grid"},
+      {C::kExit,         "grid", "1",    "7",    "grid"},
+      {C::kFacebook,     "grid", "10",   "none", "3"},
+      {C::kTwitter,      "grid", "none", "9",    "6"},
+      // clang-format on
+  };
+  std::ostringstream seen;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.from);
+    cButtonSetButton* from = button(way.from);
+    ASSERT_NE(from, nullptr);
+    const std::pair<std::int32_t, const char*> presses[] = {
+        {kDown, way.down}, {kRight, way.right}, {kLeft, way.left}, {kUp, way.up}};
+    seen << "{" << way.from;
+    for (const auto& [press, expected] : presses) {
+      nav->Enable();
+      nav->SetFocused(&from->GetNavNode());
+      ASSERT_EQ(focusedName(), std::to_string(way.from));
+      GUI::sButtonEventData event;
+      event.button = press;
+      nav->OnButtonEvent(event);
+      const std::string landed = focusedName();
+      seen << ", \"" << landed << "\"";
+      EXPECT_EQ(landed, expected) << "press " << press;
+    }
+    seen << "},\n";
+  }
+  // The ways as found, to compare at a glance.
+  if (HasFailure()) ADD_FAILURE() << seen.str();
+
+  // Every root button carries a focus frame; it shows on the focused one.
+  nav->Enable();
+  nav->SetFocused(&button(C::kTrophy)->GetNavNode());
+  frames(30);
+  for (const std::int32_t id : buttons) {
+    SCOPED_TRACE(id);
+    cButtonSetButton* b = button(id);
+    ASSERT_NE(b, nullptr);
+    if (id == C::kFacebook || id == C::kTwitter) continue;
+    ASSERT_TRUE(b->GetSelection().IsValid()) << "a root button without a focus frame";
+    const cGUIJYMovieNode* frame = b->GetSelection().GetNode();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->IsShown() && frame->IsVisible(), id == C::kTrophy);
+  }
 }
 
 // Help opens the how-to-play book with the pages of the string table of

@@ -171,3 +171,44 @@ TEST(GuiArt, ThePressedLookDarkensTheFaceDeepestAtTheTop) {
   EXPECT_GT(top[3], middle[3]);
   EXPECT_GT(middle[3], bottom[3]);
 }
+
+// A description page's sheet, for both pages: its kit colour flat across
+// the band where the description's text sits (the whole band, so a text
+// anywhere on it reads alike), lit towards its top and shaded towards its
+// bottom, an opaque sheet with clear rounded corners, and its "i" badge
+// light in the top left corner. It is as tall as the page's aspect asks.
+TEST(GuiArt, ADescriptionPageIsAFramedSheetFlatWhereItsTextSits) {
+  const GuiPack::KitTexture pages[] = {{"teal.jyt", {24, 132, 142, 255}},
+                                       {"orange.jyt", {230, 130, 20, 255}}};
+  for (const GuiPack::KitTexture& kitColour : pages) {
+    SCOPED_TRACE(kitColour.file);
+    const Rgba page = load(GuiPack::infoPageTexture(kitColour, 1.5f));
+    ASSERT_GT(page.width, 32);
+    EXPECT_NEAR(static_cast<double>(page.height) / page.width, 1.5, 0.02);
+    for (const float u : {0.2f, 0.5f, 0.8f})
+      for (const float v : {0.3f, 0.5f, 0.7f}) {
+        const std::array<int, 4> p = page.at(u, v);
+        for (int k = 0; k < 4; ++k)
+          EXPECT_EQ(p[k], kitColour.rgba[static_cast<std::size_t>(k)]) << u << "," << v;
+      }
+    EXPECT_EQ(page.at(0.0f, 0.0f)[3], 0) << "a rounded corner is clear";
+    EXPECT_EQ(page.at(0.99f, 0.995f)[3], 0);
+    const std::array<int, 4> middle = page.at(0.5f, 0.5f);
+    EXPECT_GT(brightness(page.at(0.5f, 0.06f)), brightness(middle) + 30) << "lit along the top";
+    EXPECT_LT(brightness(page.at(0.5f, 0.96f)), brightness(middle) - 30) << "shaded along the bottom";
+    EXPECT_GT(brightness(page.at(0.1f, 0.1f / 1.5f)), brightness(middle) + 100) << "no badge";
+  }
+}
+
+// The page mark: an opaque sky-blue bar across its middle, clear at its
+// rounded ends.
+TEST(GuiArt, ThePageMarkIsALitBarWithRoundEnds) {
+  const Rgba mark = load(GuiPack::pageMark());
+  ASSERT_GT(mark.width, 32);
+  EXPECT_EQ(mark.width, 4 * mark.height);
+  const std::array<int, 4> middle = mark.at(0.5f, 0.5f);
+  EXPECT_EQ(middle[3], 255);
+  EXPECT_GT(middle[2], middle[0] + 60) << "blue, not the focus's yellow";
+  EXPECT_EQ(mark.at(0.0f, 0.0f)[3], 0);
+  EXPECT_EQ(mark.at(0.995f, 0.95f)[3], 0);
+}

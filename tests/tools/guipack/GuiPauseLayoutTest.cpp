@@ -62,7 +62,8 @@ class GuiPauseLayout : public ::testing::Test {
     const std::string gui = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui.jyp|";
     Jy::LoadRepository repository;
     repository.add(Jy::PureString((gui + "gui_pause_root.jym").c_str()), pauseRoot_);
-    repository.add(Jy::PureString((gui + "gui_pause_button.jym").c_str()), pauseButton_);
+    repository.add(Jy::PureString((gui + "gui_pause_menu_button.jym").c_str()), pauseButton_);
+    repository.add(Jy::PureString((gui + "gui_pause_focus.jym").c_str()), pauseFocus_);
     repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
     repository.add(Jy::PureString((gui + "gui_pause_bg.jym").c_str()), background_);
     repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
@@ -76,8 +77,8 @@ class GuiPauseLayout : public ::testing::Test {
     ASSERT_TRUE(repository.load_(nullptr, true));
   }
 
-  Jy::Fp::Model pauseRoot_, pauseButton_, shortcut_, background_, chromeButton_, resultRoot_, result_,
-      resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_;
+  Jy::Fp::Model pauseRoot_, pauseButton_, pauseFocus_, shortcut_, background_, chromeButton_, resultRoot_,
+      result_, resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_;
 };
 
 TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
