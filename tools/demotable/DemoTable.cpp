@@ -974,7 +974,7 @@ std::string tableCfg(std::int32_t appVersion) {
   // The menus take the skin colours while the table is chosen.
   // Its all-time board is the game server's (below -1), as its catalogue
   // entry's. It is played as one of its skins.
-  return "name=Demo Table\ncontextId=90\nbaseTable=1\nleaderboardId_allTime=-9000\nsystemachievement00=9001\n"
+  return "name=Demo Table\ndescription_eng=" + std::string(kDemoTableDescription) + "\ncontextId=90\nbaseTable=1\nleaderboardId_allTime=-9000\nsystemachievement00=9001\n"
          "systemachievement01=9002\nappVersion=" +
          std::to_string(appVersion) +
          "\nvornixVersion=43\ndebugVersion=2\nskinColor1=0x3070C8\nskinColor2=0xE8A030\n"
@@ -991,6 +991,7 @@ namespace {
 Variant demoSkin(std::int32_t contextId, std::int32_t colour1, std::int32_t colour2) {
   Variant skin;
   skin.name = "Demo Table";
+  skin.description = kDemoTableDescription;
   skin.contextId = contextId;
   skin.allTimeBoard = -9000;
   skin.trophies[0] = 9001;

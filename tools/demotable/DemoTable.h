@@ -230,6 +230,10 @@ JyTool::ModelFile challengeArrowModel();
 JyaWriter::Animation challengeArrowLoop();
 JyaWriter::Animation challengeArrowProgress();
 
+// What the info pane tells a player of the demo table and its skins.
+inline constexpr const char* kDemoTableDescription =
+    "The table that comes with the game: two flippers, two bumpers and a plunger lane to learn on.";
+
 // table.cfg of the demo table: its all-time board -9000 on the game server,
 // context id 90 (its record in the profile,
 // where its local high scores and its settings, the player's camera among

@@ -10,6 +10,7 @@ namespace DemoTable {
 Variant nightShift(std::int32_t version) {
   Variant variant;
   variant.name = "Night Shift";
+  variant.description = "The demo table after dark: an amber playfield with boards and trophies of its own.";
   variant.contextId = kNightShiftContextId;
   variant.version = version;
   variant.allTimeBoard = -9200;
@@ -35,7 +36,9 @@ std::string variantCfg(const Variant& variant, std::int32_t appVersion) {
   char colours[64];
   std::snprintf(colours, sizeof colours, "skinColor1=0x%06X\nskinColor2=0x%06X\n",
                 static_cast<unsigned>(variant.skinColour1), static_cast<unsigned>(variant.skinColour2));
-  return "name=" + variant.name + "\ncontextId=" + std::to_string(variant.contextId) +
+  return "name=" + variant.name + "\n" +
+         (variant.description.empty() ? "" : "description_eng=" + variant.description + "\n") +
+         "contextId=" + std::to_string(variant.contextId) +
          "\nversion=" + std::to_string(variant.version) +
          "\nleaderboardId_allTime=" + std::to_string(variant.allTimeBoard) +
          "\nsystemachievement00=" + std::to_string(variant.trophies[0]) +

@@ -15,6 +15,9 @@ namespace DemoTable {
 
 struct Variant {
   std::string name;
+  // The info pane's description ("description_eng="), in the game's
+  // fallback language; none when empty (the pane shows the name).
+  std::string description;
   std::int32_t contextId = 0;
   // The table's own version ("version="): a catalogue entry whose update
   // version is higher offers the installed table an update.

@@ -1,5 +1,7 @@
 #include "tools/demotable/TableVariant.h"
 
+#include "tools/demotable/DemoTable.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,6 +51,23 @@ TEST(TableVariant, ThePlayfieldAndIconAreTheTablesOwn) {
   for (int y = 0; y < block; ++y)
     for (int x = 0; x < block; ++x) sum += own.pixels[static_cast<std::size_t>((y * own.width + x) * 3)];
   EXPECT_EQ(icon.pixels[0], sum / (block * block));
+}
+
+// Each table tells the info pane what it is, in the fallback language's
+// line, one line of its own: without one the pane repeats the name.
+TEST(TableVariant, TheDemoTableAndTheSecondTableEachDescribeThemselves) {
+  const auto description = [](const std::string& cfg) {
+    const std::string key = "\ndescription_eng=";
+    const std::size_t at = cfg.find(key);
+    if (at == std::string::npos || cfg.find(key, at + 1) != std::string::npos) return std::string();
+    const std::size_t start = at + key.size();
+    return cfg.substr(start, cfg.find('\n', start) - start);
+  };
+  const std::string demo = description(DemoTable::tableCfg(63));
+  const std::string second = description(DemoTable::variantCfg(DemoTable::nightShift(1), 63));
+  EXPECT_GT(demo.size(), 20u) << DemoTable::tableCfg(63);
+  EXPECT_GT(second.size(), 20u) << DemoTable::variantCfg(DemoTable::nightShift(1), 63);
+  EXPECT_NE(demo, second);
 }
 
 }  // namespace
