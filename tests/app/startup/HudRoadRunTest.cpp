@@ -6,11 +6,11 @@
 // the main menu through the loading screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/app/startup/HudPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 
@@ -46,21 +46,6 @@ std::vector<Frame> framesOf(const std::string& trace) {
   return out;
 }
 
-// Pixels of the HUD's dot-matrix display (its dots, lit or not, in the
-// palette's yellow) in the picture's top quarter, where the layout puts it
-// over the table; the table's own display lies at the foot of its model.
-int hudDisplayPixels(const PictureFile& picture) {
-  int n = 0;
-  for (int y = 0; y < picture.height / 4; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const auto p = picture.at(x, y);
-      const bool yellow = p[2] <= 24 && p[0] >= 40 && std::abs(p[0] - p[1]) <= 16;
-      n += yellow;
-    }
-  }
-  return n;
-}
-
 class HudRoadRun : public ProgramRun::Fixture {};
 
 TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForTheMainMenu) {
@@ -87,13 +72,13 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
   PictureFile playing, pausedPicture;
   std::string error;
   ASSERT_TRUE(playing.load(dir_ + "/shot-" + std::to_string(hud) + ".png", error)) << error;
-  EXPECT_GT(hudDisplayPixels(playing), 200) << "the HUD's display";
+  EXPECT_GT(HudPixels::hudDisplayPixels(playing), 200) << "the HUD's display";
   // The pause screen covers the table, which stands still under it.
   EXPECT_EQ(frames[paused].top, "PauseScreen");
   EXPECT_EQ(frames[paused].clock, frames[paused - 30].clock);
   ASSERT_TRUE(pausedPicture.load(dir_ + "/shot-" + std::to_string(paused) + ".png", error)) << error;
   EXPECT_NE(pausedPicture.rgba, playing.rgba);
-  EXPECT_LT(hudDisplayPixels(pausedPicture), 20) << "the HUD goes with the pause";
+  EXPECT_LT(HudPixels::hudDisplayPixels(pausedPicture), 20) << "the HUD goes with the pause";
   // Resumed: no screen, and after the countdown the table's clock runs.
   EXPECT_EQ(frames[resumed].top, "-");
   EXPECT_EQ(frames[resumed].state, "table");
