@@ -402,6 +402,19 @@ TEST_F(OnlineRun, TheSecondTablePlaysUnderItsOwnNameWithNothingMissing) {
   ProgramRun::expectNothingMissing(output);
 }
 
+// The second table's package, as a download leaves it in the library, plays
+// from the command line, named with or without the bar that opens it.
+TEST_F(OnlineRun, TheSecondTablesPackagePlaysFromTheCommandLine) {
+  for (const char* package :
+       {PINBALL_SERVER_DOWNLOADS "/NightShift.jyp|", PINBALL_SERVER_DOWNLOADS "/NightShift.jyp"}) {
+    SCOPED_TRACE(package);
+    std::string output;
+    ASSERT_EQ(run(package, "120", output, "--size 90x160"), 0) << output;
+    EXPECT_NE(output.find("pinball: table: \"Night Shift\"\n"), std::string::npos) << output;
+    ProgramRun::expectNothingMissing(output);
+  }
+}
+
 // The second table installed as a finished download leaves it (its package
 // in the player's library): the server's catalogue lists it installed; once
 // the server offers the table's next version, the same home sees the update.
