@@ -88,11 +88,12 @@ PLAY = 120
 # Once installed, Play stands where Download stood, over the three hot-seat
 # games; the rows were laid out anew, so the first press shows the focus on
 # any: Up takes it to the first row, Play. A new player's first game starts
-# with the controls tutorial; then the downloaded table plays for a few
-# frames, and the pause menu's Home leads back to the collection.
+# with the controls tutorial, which Back skips; then the downloaded table
+# plays for a few frames, and the pause menu's Home leads back to the
+# collection.
 FIRST_PLAY = [
     Step("table screen again", "main menu", "TableScreen", [UP] * 5 + [CONFIRM], DOWNLOAD),
-    Until("tutorial", "main menu", "Tutorial", CONFIRM),
+    Until("tutorial", "main menu", "Tutorial", BACK),
     Step("table", "table", "-", [PAUSE], PLAY),
     # Home asks first whether to leave the game in play: the first press
     # shows the focus, the second leaves.
