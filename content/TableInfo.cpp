@@ -450,6 +450,18 @@ bool listsEntries(Jy::FileSystem& files, const Jy::PureString& folder) {
 
 }  // namespace
 
+std::string tableRootOf(const std::string& path) {
+  std::string root = path;
+  if (!root.empty() && root.back() == '|') root.pop_back();
+  // Packages are known by their name, as the scan of the library knows them.
+  const std::string package = ".jyp";
+  if (root.size() > package.size() &&
+      root.compare(root.size() - package.size(), package.size(), package) == 0)
+    return root + '|';
+  if (root.empty() || root.back() != '/') root += '/';
+  return root;
+}
+
 bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem,
                    Jy::String* why) {
   Jy::String name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/SharedPointer.h"
@@ -173,6 +174,10 @@ void processDir(const Jy::PureString& folder, Jy::FileSystem* fileSystem = nullp
 // context id: such a file describes no table.
 bool readTableInfo(const Jy::PureString& root, TableInfo& record, Jy::FileSystem* fileSystem = nullptr,
                    Jy::String* why = nullptr);
+// The root of the table a path names (a player's --table): a package
+// "x.jyp", with or without the "|" that opens it, gives "x.jyp|"; any other
+// path is a folder and gives "x/".
+std::string tableRootOf(const std::string& path);
 // Reads one table below its root ("folder/" or "package.jyp|"); the index of
 // its record in fsTableInfo, or -1 when its table.cfg cannot be read or
 // describes no table (empty, or without a context id).

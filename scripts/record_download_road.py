@@ -7,11 +7,13 @@ accepted in a run before.
 The first road goes from the collection through the demo table's group
 to the second table ("Night Shift", offered for download) and its table
 screen, presses Download, says yes to the size question, waits out the
-progress box and goes back to the collection. The second road, against
-a server that offers the table's next version, opens the table screen
-again, presses Update (the last row), says yes, waits out the download,
-then presses Delete (the last row once the update is in) and confirms
-it, and goes back to the collection.
+progress box, presses Play (where Download stood), plays the downloaded
+table for a few frames under its HUD and goes back to the collection
+through the pause menu's Home. The second road, against a server that
+offers the table's next version, opens the table screen again, presses
+Update (the last row), says yes, waits out the download, then presses
+Delete (the last row once the update is in) and confirms it, and goes
+back to the collection.
 
 The roads are found by screen names as the menu road's is; the downloads
 are real transfers over loopback, which a headless run waits out within
@@ -31,7 +33,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from record_menu_road import BACK, CONFIRM, DOWN, RIGHT, SETTLE, TAIL, UP, Program, Step, parse_trace, road_recording, walk  # noqa: E402
+from record_menu_road import BACK, CONFIRM, DOWN, HOME, PAUSE, RIGHT, SETTLE, TAIL, UP, Program, Step, Until, parse_trace, road_recording, walk  # noqa: E402
 
 # Frames a download (its question, progress box and install) is given
 # before the next press. The transfer is real, over loopback, but a
@@ -44,8 +46,8 @@ TERMS = "pinball-input 2\n450 0 0 0 0 0 0 0 1 0 0 0 0 0\n451 0 0 0 0 0 0 0 0 0 0
 
 FIRST_COMMENT = [
     "The second table downloaded from the table screen (its size question",
-    "answered yes), then back to the collection; written by",
-    "scripts/record_download_road.py.",
+    "answered yes), played for a few frames, then back to the collection",
+    "through the pause menu's Home; written by scripts/record_download_road.py.",
 ]
 SECOND_COMMENT = [
     "The second table updated from its table screen and deleted there, then back",
@@ -80,12 +82,22 @@ FIRST = TO_TABLE + [
     Step("table screen", "main menu", "TableScreen", [UP, CONFIRM]),
     answer_yes("size question"),
 ]
-# Once installed, Play stands where Download stood; the first press shows
-# the focus, the second goes back to the group, and from there to the
+# Frames the downloaded table plays before the pause: enough for its HUD to
+# come in, short of anything the ball does.
+PLAY = 120
+# Once installed, Play stands where Download stood, over the three hot-seat
+# games; the rows were laid out anew, so the first press shows the focus on
+# any: Up takes it to the first row, Play. A new player's first game starts
+# with the controls tutorial, which Back skips; then the downloaded table
+# plays for a few frames, and the pause menu's Home leads back to the
 # collection.
-FIRST_BACK = [
-    Step("table screen again", "main menu", "TableScreen", [BACK, BACK], DOWNLOAD),
-    TO_COLLECTION,
+FIRST_PLAY = [
+    Step("table screen again", "main menu", "TableScreen", [UP] * 5 + [CONFIRM], DOWNLOAD),
+    Until("tutorial", "main menu", "Tutorial", BACK),
+    Step("table", "table", "-", [PAUSE], PLAY),
+    # Home asks first whether to leave the game in play: the first press
+    # shows the focus, the second leaves.
+    Step("pause menu", "table", "PauseScreen", [HOME, CONFIRM, CONFIRM]),
 ]
 
 # Installed, the second table stays in the group, right of the demo table.
@@ -166,14 +178,25 @@ class HomeProgram(Program):
 
 def road(player, steps, after, comment):
     """Walks `steps`, then `after`; answers the recording's text, which
-    marks the press that starts the download ("# download F"), and its
-    length."""
+    marks the press that starts the download ("# download F") and, when
+    the road plays the table, a frame of play ("# hud F"), and its length."""
     presses = {}
     frame = walk(player, steps, presses, 0, lambda p: road_recording(comment, p))
     marks = {"download": frame - 1}
     frame = walk(player, after, presses, frame, lambda p: road_recording(comment, p))
+    pauses = [f for f, word in presses.items() if word == PAUSE]
+    if pauses:
+        # A frame of play shortly before the pause press: the table and its
+        # HUD on screen.
+        marks["hud"] = max(pauses) - 30
     frames = frame + TAIL
     return road_recording(comment, presses, marks, frames), frames
+
+
+def hot_seat_frames(trace):
+    """The frames of a trace whose table plays a hot-seat race."""
+    with open(trace) as f:
+        return [line.split()[0] for line in f if not line.startswith("#") and " | race " in line]
 
 
 def table_state(output):
@@ -203,10 +226,12 @@ def main():
         server = Server(server_program, state, downloads)
         try:
             player = HomeProgram(program, work, start, server)
-            first, frames = road(player, FIRST, FIRST_BACK, FIRST_COMMENT)
+            first, frames = road(player, FIRST, FIRST_PLAY, FIRST_COMMENT)
             final = player.run(first, frames)
         finally:
             server.stop()
+        if hot_seat_frames(os.path.join(work, "trace.txt")):
+            sys.exit("the first road plays a hot-seat game, not the table on its own")
         if "installed" not in table_state(player.output):
             sys.exit(f"the first road leaves the second table uninstalled: {table_state(player.output)}")
         last = final[-1]

@@ -198,8 +198,8 @@ GameFlowObject_Table* GameFlowObject_Table::Create(const TableInfo& info, std::i
 GameFlowObject_Table* GameFlowObject_Table::CreateForFolder(const std::string& folder, std::int32_t type) {
   std::error_code code;
   // The engine's file system reads whole paths.
-  std::string root = folder.empty() ? folder : std::filesystem::absolute(folder, code).string();
-  if (root.empty() || root.back() != '/') root += '/';
+  const std::string root =
+      tableRootOf(folder.empty() ? folder : std::filesystem::absolute(folder, code).string());
   TableInfo info;
   Jy::String reason;
   const bool read = readTableInfo(Jy::PureString(root.c_str()), info, nullptr, &reason);

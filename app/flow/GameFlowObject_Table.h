@@ -92,8 +92,9 @@ class GameFlowObject_Table : public GameFlowObject, public cMenuTableGame {
   // The state of a table the player starts: "table.jym" and "score.jym",
   // and for hot-seat game types the hot-seat meta game.
   static GameFlowObject_Table* Create(const TableInfo& info, std::int32_t type);
-  // The same for the table in the folder (the one holding meta/table.cfg);
-  // when the folder holds no table its change fails with that reason.
+  // The same for the table in the folder (the one holding meta/table.cfg)
+  // or the package ("x.jyp" or "x.jyp|"); when it holds no table its change
+  // fails with that reason.
   static GameFlowObject_Table* CreateForFolder(const std::string& folder, std::int32_t type = kSinglePlay);
   // Why the last table that could not be played failed, for the program's
   // closing lines; empty when none failed.

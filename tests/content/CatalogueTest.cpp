@@ -13,6 +13,7 @@
 #include "jy/core/EngineClock.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/render/PixelFormat.h"
+#include "online/ManageDataAddress.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tools/FileBytes.h"
@@ -321,6 +322,31 @@ TEST_F(CatalogueTest, ThePackageTheBuildWritesLoadsWithEveryKindOfEntry) {
   EXPECT_EQ(cZiDezozudGDPRHandler::Get()->GetHandlerCount(), 1);
   EXPECT_EQ(gGameConfig.footballMetaGame.teams.count, 1);
   EXPECT_EQ(gGameConfig.footballMetaGame.countries.count, 2);
+}
+
+// The personal-data page the catalogues name (the built-in one and the
+// server's) takes the language, the player's token and the two fixed words
+// in its query: the address a log shows, before the query, holds none.
+TEST_F(CatalogueTest, ThePersonalDataPageCarriesThePlayersTokenInItsQuery) {
+  std::vector<std::uint8_t> written;
+  std::string error;
+  ASSERT_TRUE(JypTool::writeJyp(CatalogueTool::catalogueEntries(CatalogueTool::Options()), JypTool::Options(),
+                                written, error))
+      << error;
+  std::vector<std::uint8_t> server;
+  ASSERT_TRUE(ToolFiles::readFile(PINBALL_SERVER_DOWNLOADS "/VODData.jyp", server));
+  for (const std::vector<std::uint8_t>* bytes : {&written, &server}) {
+    SCOPED_TRACE(bytes == &written ? "built in" : "the server's");
+    VODHandler handler;
+    ASSERT_TRUE(handler.CreateFromBuffer(bytes->data(), static_cast<std::int32_t>(bytes->size())));
+    Jy::String address;
+    ASSERT_TRUE(ManageDataAddress::Build(handler.GetManageDataURL(), Jy::PureString("eng"),
+                                         Jy::PureString("t0k/en+="), Jy::PureString("&IDFV=d1"), address));
+    EXPECT_EQ(
+        str(address),
+        "https://localhost/privacy/manage?language=eng&token=t0k%2Fen%2B%3D&environment=production&flow=old"
+        "&IDFV=d1");
+  }
 }
 
 TEST_F(CatalogueTest, ThePolicyVersionIsTheOneAsked) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -442,6 +443,22 @@ TEST(TableCfg, NextTokenSplitsAtTheFirstSeparator) {
     EXPECT_EQ(str(NextToken(cursor, ':')), c.token) << c.text;
     EXPECT_EQ(str(cursor), c.rest) << c.text;
   }
+}
+
+// A path the player names: packages open with "|", whether given with it or
+// not; everything else is a folder, closed with one "/".
+TEST(TableRoot, PackagesOpenWithTheBarAndFoldersEndInOneSlash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/p/Library/NightShift.jyp|", "/home/p/Library/NightShift.jyp|"},
+      {"/home/p/Library/NightShift.jyp", "/home/p/Library/NightShift.jyp|"},
+      {"NightShift.jyp", "NightShift.jyp|"},
+      {"/tables/demo", "/tables/demo/"},
+      {"/tables/demo/", "/tables/demo/"},
+      {"/tables/v1.jyp.d", "/tables/v1.jyp.d/"},
+      {".jyp", ".jyp/"},
+      {"", "/"},
+  };
+  for (const auto& [path, root] : cases) EXPECT_EQ(tableRootOf(path), root) << path;
 }
 
 TEST_F(TableScan, TheDemoTableIsABaseTableOfTwoPlayableSkins) {

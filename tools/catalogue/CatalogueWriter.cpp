@@ -152,7 +152,8 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "PPVersion = " +
                                   std::to_string(options.ppVersion) +
                                   "\n"
-                                  "ManageDataURL = \"https://localhost/privacy/manage\"\n"
+                                  "ManageDataURL = \"https://localhost/privacy/manage?language=%n&token=%n&"
+                                  "environment=%n&flow=%n\"\n"
                                   "FacebookActor = \"\"\n"
                                   "EULA = { Stamp = 1 Quanty = 1 EulaLink = \"https://localhost/eula\" "
                                   "PrivacyPolicyLink = \"https://localhost/privacy\" CodeOfConductLink = "

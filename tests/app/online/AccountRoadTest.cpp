@@ -15,22 +15,28 @@
 
 #include "app/online/ConnectToQRTProcess.h"
 #include "app/online/Net.h"
+#include "app/online/PersonalDataDashboard.h"
 #include "app/online/QRTUserProcess.h"
 #include "content/UserProfile.h"
 #include "content/VODHandler.h"
 #include "jy/core/EngineClock.h"
+#include "menu/SpecialMsgBox.h"
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
+#include "online/ManageDataAddress.h"
 #include "platformlib/core/Time.h"
 #include "platformlib/net/SSLIO.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/process/ProcessManager.h"
+#include "shell/AppLog.h"
+#include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
 #include "tests/menu/MsgBoxTestPresenter.h"
 #include "tests/online/FakeUserPrompt.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 #include "tools/localserver/ProfileService.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/Server.h"
@@ -251,6 +257,47 @@ TEST_F(AccountRoad, AcceptedTermsSignTheGuestInRefusedChangedTermsDeleteTheData)
   EXPECT_FALSE(signedIn());
   EXPECT_TRUE(process->IsRestricted());
   EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());
+}
+
+// Signed in, the player opens the personal-data page for the device's
+// account: the page opened carries, in its query, the token the server
+// issued for that account, and neither the game's logs nor the server's
+// hold the token.
+TEST_F(AccountRoad, ThePersonalDataPageOpensWithTheTokenTheServerIssued) {
+  process->OnGameCenterUserEvent(Net::UserSignedOut);
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; }));
+  ASSERT_TRUE(answer(0));
+  ASSERT_TRUE(Pump([&] { return signedIn() && !process->IsRestricted(); })) << dump();
+  const Jy::String kept = gVODHandler.GetManageDataURL();
+  gVODHandler.SetManageDataURL(
+      Jy::PureString("https://localhost/privacy/manage?language=%n&token=%n&environment=%n&flow=%n"));
+  JyTest::LogCapture game(log_app), engine(Jy::log);
+  PlatformLib::PPtr<cOpenManageYourPersonalDataDashboardProcess> page(
+      new cOpenManageYourPersonalDataDashboardProcess);
+  ASSERT_TRUE(Pump([&] { return page->GetPicker() != nullptr; }));
+  // The device: the second option (result 3).
+  ASSERT_TRUE(MsgBoxTest::End(page->GetPicker(), 3));
+  const bool finished = Pump([&] { return page->GetState() == PlatformLib::eProcessState::Finished; });
+  gVODHandler.SetManageDataURL(kept);
+  ASSERT_TRUE(finished) << dump();
+  EXPECT_EQ(logged("P 21 web token type=9 -> 0"), 1) << dump();
+  const std::string token(page->GetToken().data, static_cast<std::size_t>(page->GetToken().length));
+  ASSERT_FALSE(token.empty());
+  Jy::String encoded;
+  ManageDataAddress::AppendEncoded(page->GetToken(), encoded);
+  const std::string language(gApplet.GetLanguage().data,
+                             static_cast<std::size_t>(gApplet.GetLanguage().length));
+  ASSERT_EQ(services.opened.size(), 1u);
+  EXPECT_EQ(services.opened[0].rfind("https://localhost/privacy/manage?language=" + language + "&token=" +
+                                         std::string(encoded.data, static_cast<std::size_t>(encoded.length)) +
+                                         "&environment=production&flow=old",
+                                     0),
+            0u)
+      << services.opened[0];
+  for (const JyTest::LogCapture* log : {&game, &engine})
+    for (const std::string& message : log->messages)
+      EXPECT_EQ(message.find(token), std::string::npos) << message;
+  EXPECT_EQ(dump().find(token), std::string::npos) << "the server's log";
 }
 
 // A player without a platform account, who refused the terms at the start,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,11 +11,13 @@
 #include "app/online/QRTUserProcess.h"
 #include "content/UserProfile.h"
 #include "jy/core/EngineClock.h"
+#include "jy/io/FileSystem_General.h"
 #include "menu/SpecialMsgBox.h"
 #include "online/GameServer.h"
 #include "online/GameServerSettings.h"
 #include "online/ManageDataAddress.h"
 #include "platformlib/process/ProcessManager.h"
+#include "shell/Applet.h"
 #include "shell/StringTable.h"
 #include "tests/app/online/AccountTestSupport.h"
 #include "tests/app/online/InternetSupport.h"
@@ -175,6 +178,31 @@ TEST_F(DashboardTest, ThePickerOffersThePlatformAndTheDeviceAndCancelEndsQuietly
   EXPECT_TRUE(finished());
   EXPECT_EQ(lastChoice(), nullptr) << "no message";
   EXPECT_TRUE(services.opened.empty());
+}
+
+// The picker as the program words it, from the string tables it ships: the
+// question, the platform's player account, the device and Cancel.
+TEST_F(DashboardTest, ThePickersOptionsCarryTheShippedTexts) {
+  gApplet.SetLanguage("eng");
+  gApplet.SetFallbackLanguage("eng");
+  Jy::FileSystem_General files;
+  StringTable shipped;
+  const std::string gui = std::filesystem::absolute(TEXT_PACKAGE).string() + "|gui";
+  ASSERT_TRUE(shipped.addFile(files, Jy::PureString(gui.c_str()), true));
+  StringTable::sInstance = &shipped;
+  operation = new cOpenManageYourPersonalDataDashboardProcess;
+  ASSERT_TRUE(runUntilStep(1));
+  cSpecialMsgBoxInstance* picker = operation->GetPicker();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(AccountTest::Str(picker->text), "Which account's data do you want to manage?");
+  ASSERT_EQ(picker->GetListButtonCount(), 2);
+  EXPECT_EQ(AccountTest::Str(picker->listButtons[0].caption), "Player account");
+  EXPECT_EQ(AccountTest::Str(picker->listButtons[1].caption), "This device");
+  ASSERT_EQ(picker->GetNormalButtonCount(), 1);
+  EXPECT_EQ(AccountTest::Str(picker->normalButtons[0].caption), "Cancel");
+  EXPECT_TRUE(MsgBoxTest::End(picker, 0));
+  for (int i = 0; i < 10 && !finished(); ++i) frames(1);
+  EXPECT_TRUE(finished());
 }
 
 TEST_F(DashboardTest, TheDeviceOptionAsksATokenForTheKeptId) {

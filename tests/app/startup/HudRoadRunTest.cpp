@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "dmd/DotMatrixDevice.h"
+#include "tests/app/startup/HudPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 
@@ -48,21 +48,6 @@ std::vector<Frame> framesOf(const std::string& trace) {
   return out;
 }
 
-// Pixels of the HUD's dot-matrix display (its dots, lit or not, in the
-// palette's yellow) in the picture's top quarter, where the layout puts it
-// over the table; the table's own display lies at the foot of its model.
-int hudDisplayPixels(const PictureFile& picture) {
-  int n = 0;
-  for (int y = 0; y < picture.height / 4; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const auto p = picture.at(x, y);
-      const bool yellow = p[2] <= 24 && p[0] >= 40 && std::abs(p[0] - p[1]) <= 16;
-      n += yellow;
-    }
-  }
-  return n;
-}
-
 // The HUD's display drawn texel for texel: at HUD unit 256 a display of size
 // class 2 puts each dot's own pixel on a 2-pixel grid, in its level's exact
 // colour. Counts the grid's columns in the picture's top quarter that hold
@@ -71,7 +56,6 @@ int hudDisplayPixels(const PictureFile& picture) {
 // grid's best phase; -1 when two runs start on different rows. A display
 // whose texels are blended with their neighbours shows no such run.
 int wholeDotColumns(const PictureFile& picture) {
-  auto yellow = [](const auto& p) { return p[2] <= 24 && p[0] >= 40 && std::abs(p[0] - p[1]) <= 16; };
   int best = 0;
   for (int phaseY = 0; phaseY < 2; ++phaseY) {
     for (int phaseX = 0; phaseX < 2; ++phaseX) {
@@ -80,7 +64,7 @@ int wholeDotColumns(const PictureFile& picture) {
         int run = 0;
         for (int y = phaseY;; y += 2) {
           const bool inside = y < picture.height / 4;
-          const bool dot = inside && yellow(picture.at(x, y));
+          const bool dot = inside && HudPixels::isDisplayYellow(picture.at(x, y));
           if (dot && run > 0 && picture.at(x, y) == picture.at(x, y - 2)) {
             ++run;
             continue;
@@ -127,7 +111,7 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
   PictureFile playing, pausedPicture;
   std::string error;
   ASSERT_TRUE(playing.load(dir_ + "/shot-" + std::to_string(hud) + ".png", error)) << error;
-  EXPECT_GT(hudDisplayPixels(playing), 200) << "the HUD's display";
+  EXPECT_GT(HudPixels::hudDisplayPixels(playing), 200) << "the HUD's display";
   // Its plane shows the display's dots in their own colours: the columns
   // beside and between the icons.
   EXPECT_GE(wholeDotColumns(playing), 16) << "the HUD's display, dot for dot";
@@ -136,7 +120,7 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
   EXPECT_EQ(frames[paused].clock, frames[paused - 30].clock);
   ASSERT_TRUE(pausedPicture.load(dir_ + "/shot-" + std::to_string(paused) + ".png", error)) << error;
   EXPECT_NE(pausedPicture.rgba, playing.rgba);
-  EXPECT_LT(hudDisplayPixels(pausedPicture), 20) << "the HUD goes with the pause";
+  EXPECT_LT(HudPixels::hudDisplayPixels(pausedPicture), 20) << "the HUD goes with the pause";
   // Resumed: no screen, and after the countdown the table's clock runs.
   EXPECT_EQ(frames[resumed].top, "-");
   EXPECT_EQ(frames[resumed].state, "table");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/startup/HudPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/app/startup/ServerProcess.h"
@@ -119,6 +121,23 @@ int rowInk(const PictureFile& picture, int row) {
       if (p[0] > 100 && p[1] > 100) ++ink;
     }
   return ink;
+}
+
+// The middle of a picture, where the playfield lies under the view: its
+// pixels whose red stands well over their blue (and green), and those whose
+// blue stands well over their red.
+struct Warmth {
+  int warm = 0, cool = 0;
+};
+Warmth playfieldWarmth(const PictureFile& picture) {
+  Warmth out;
+  for (int y = picture.height / 4; y < 3 * picture.height / 4; ++y)
+    for (int x = picture.width / 4; x < 3 * picture.width / 4; ++x) {
+      const auto p = picture.at(x, y);
+      if (p[0] > p[2] + 24 && p[0] > p[1]) ++out.warm;
+      if (p[2] > p[0] + 24) ++out.cool;
+    }
+  return out;
 }
 
 // The demo game on the table, signed in as a platform player: its score goes
@@ -383,6 +402,16 @@ TEST_F(OnlineRun, TheSecondTablePlaysUnderItsOwnNameWithNothingMissing) {
   ProgramRun::expectNothingMissing(output);
 }
 
+// The second table's package, as a download leaves it in the library, plays
+// from the command line, named with the bar that opens it (the package's
+// other names are the same root: TableRoot).
+TEST_F(OnlineRun, TheSecondTablesPackagePlaysFromTheCommandLine) {
+  std::string output;
+  ASSERT_EQ(run(PINBALL_SERVER_DOWNLOADS "/NightShift.jyp|", "120", output, "--size 90x160"), 0) << output;
+  EXPECT_NE(output.find("pinball: table: \"Night Shift\"\n"), std::string::npos) << output;
+  ProgramRun::expectNothingMissing(output);
+}
+
 // The second table installed as a finished download leaves it (its package
 // in the player's library): the server's catalogue lists it installed; once
 // the server offers the table's next version, the same home sees the update.
@@ -414,8 +443,9 @@ TEST_F(OnlineRun, AnInstalledSecondTableIsOfferedTheServersNextVersion) {
 
 // A player downloads the second table through the menus: the demo table's
 // group offers it, its table screen's Download (a yes to the size question, the
-// progress box) installs the server's package, and Back leads through the
-// group to the collection; it stays installed. With the server offering its next
+// progress box) installs the server's package, and Play, where Download stood,
+// plays it from the package under its HUD; the pause menu's Home leads back to
+// the collection; it stays installed. With the server offering its next
 // version, the same home's table screen updates it, and Delete (confirmed)
 // returns it to downloadable. Each download is one request; the package
 // lands whole and goes again.
@@ -433,13 +463,18 @@ TEST_F(OnlineRun, TheSecondTableIsDownloadedUpdatedAndDeletedThroughTheMenus) {
     std::fclose(file);
   }
 
+  std::map<std::string, long long> marks = ProgramRun::recordingMarks(readFile(PINBALL_DOWNLOAD_ROAD));
+  ASSERT_EQ(marks.count("hud"), 1u);
+  const long long hud = marks["hud"];
+
   std::string port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS, "--scenario", clock});
   ASSERT_FALSE(port.empty());
   std::string output;
-  ASSERT_EQ(ProgramRun::runPinball("--headless --size 180x320 --keep-profile --input '" PINBALL_DOWNLOAD_ROAD
-                                   "' --trace '" +
-                                       dir_ + "/first.trace'" + AllSettings(port),
-                                   dir_ + "/first.txt", output, dir_),
+  ASSERT_EQ(ProgramRun::runPinball(
+                "--headless --size 180x320 --keep-profile --input '" PINBALL_DOWNLOAD_ROAD "' --trace '" +
+                    dir_ + "/first.trace' --screenshot '" + dir_ + "/first.png' --screenshot-at " +
+                    std::to_string(hud) + AllSettings(port),
+                dir_ + "/first.txt", output, dir_),
             0)
       << output;
   EXPECT_EQ(server.Stop(), 0);
@@ -449,6 +484,24 @@ TEST_F(OnlineRun, TheSecondTableIsDownloadedUpdatedAndDeletedThroughTheMenus) {
   EXPECT_NE(output.find(line92 + "6 index 3, installed, in the catalogue\n"), std::string::npos) << output;
   EXPECT_EQ(roadSteps(readFile(dir_ + "/first.trace")), RoadScreens::kDownloadRoad);
   ProgramRun::expectNothingMissing(output);
+  // The downloaded table played on its own (no hot-seat race), from its
+  // package, under its HUD, in its own colours: its amber playfield, where
+  // the demo table's is blue.
+  const std::vector<std::string> traced = lines(readFile(dir_ + "/first.trace"));
+  long long frame = 0;
+  for (const std::string& line : traced) {
+    if (line.empty() || line[0] == '#') continue;
+    if (frame++ == hud) {
+      EXPECT_NE(line.find("<table | - |"), std::string::npos) << line;
+      EXPECT_EQ(line.find(" | race "), std::string::npos) << line;
+    }
+  }
+  PictureFile playing;
+  std::string error;
+  ASSERT_TRUE(playing.load(dir_ + "/first-" + std::to_string(hud) + ".png", error)) << error;
+  EXPECT_GT(HudPixels::hudDisplayPixels(playing), 200) << "the HUD's display";
+  const Warmth warmth = playfieldWarmth(playing);
+  EXPECT_GT(warmth.warm, 2 * warmth.cool) << "warm " << warmth.warm << ", cool " << warmth.cool;
 
   port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS_UPDATE, "--scenario", clock});
   ASSERT_FALSE(port.empty());

@@ -162,9 +162,30 @@ inline const std::vector<std::string> kSignInRoad = NewPlayerTo({
 
 // data/recordings/download_road.txt, from a home whose terms were accepted,
 // against pinball-server: PLAY opens the collection, the demo table's group
-// beside it the second table, whose screen downloads it; Back through the
-// group to the collection.
+// beside it the second table, whose screen downloads it, then plays it
+// after the controls tutorial; the pause menu's Home leads back to the
+// collection.
 inline const std::vector<std::string> kDownloadRoad = {
+    "start-up -",
+    "menu starter -",
+    "splash -",
+    "main menu StartupScreen",
+    "main menu CollectionScreen",
+    "main menu CollectionGroupScreen",
+    "main menu TableScreen",
+    "main menu Tutorial",
+    "main menu TableScreen",
+    "main menu LoadingScreen",
+    "table -",
+    "table PauseScreen",
+    "table LoadingScreen",
+    "main menu CollectionScreen",
+};
+
+// data/recordings/download_update_road.txt, from the same home against the
+// server's next version: the second table's screen (in the group) updates
+// it, deletes it, and Back leads through the group to the collection.
+inline const std::vector<std::string> kDownloadUpdateRoad = {
     "start-up -",
     "menu starter -",
     "splash -",
@@ -175,12 +196,6 @@ inline const std::vector<std::string> kDownloadRoad = {
     "main menu CollectionGroupScreen",
     "main menu CollectionScreen",
 };
-
-// data/recordings/download_update_road.txt, from the same home against the
-// server's next version: the second table's screen (in the group) updates
-// it, deletes it, and Back leads through the group to the collection: the
-// same screens as the download's road.
-inline const std::vector<std::string> kDownloadUpdateRoad = kDownloadRoad;
 
 // The game state and screen of an entry.
 inline std::string StateOf(const std::string& entry) {

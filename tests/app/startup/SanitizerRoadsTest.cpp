@@ -4,6 +4,8 @@
 // behaviour on standard error and end the run. The release tree replays
 // the same recordings whole and checks what they show.
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -26,6 +28,34 @@ class SanitizerRoads : public ProgramRun::Fixture {
   void SetUp() override {
     if (!ProgramRun::kUnderSanitizers) GTEST_SKIP() << "the release tree replays these whole";
     Fixture::SetUp();
+  }
+
+  // Replays `recording` for `frames` frames on the player's own data folder,
+  // whose terms are accepted first, against pinball-server serving
+  // `downloads`, its clock where the headless program's starts.
+  void ReplayAgainstServer(const char* downloads, const char* recording, int frames) {
+    ASSERT_EQ(ProgramRun::acceptTerms(dir_, " --setting GameServerAddress=localhost:1"), 0);
+    const std::string clock = dir_ + "/clock.cfg";
+    FILE* file = std::fopen(clock.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("Time = { Base = 1600000000 }\n", file);
+    ASSERT_EQ(std::fclose(file), 0);
+    ProgramRun::ServerProcess server;
+    std::string listening;
+    ASSERT_TRUE(server.Start(dir_ + "/server-state", dir_ + "/server.log", listening, std::string(),
+                             std::string(), {"--downloads", downloads, "--scenario", clock}));
+    const std::string port = ProgramRun::ListeningPort(listening);
+    ASSERT_FALSE(port.empty()) << listening;
+    const std::string key = "downloads at ";
+    const std::size_t at = listening.find(key);
+    ASSERT_NE(at, std::string::npos) << listening;
+    const std::string web = listening.substr(at + key.size(), listening.find(',', at) - at - key.size());
+    Replay(recording, frames, "",
+           " --keep-profile --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" +
+               dir_ + "/server-state/ca.pem' --setting CatalogueDownloadURL=" + web +
+               " --setting TableDownloadURL=" + web +
+               "/dlc/ --setting InternetCheckAddress=localhost:" + port);
+    EXPECT_EQ(server.Stop(), 0);
   }
 
   // Replays `recording` for `frames` frames at 90 x 160; `table` plays a
@@ -101,6 +131,26 @@ TEST_F(SanitizerRoads, TheSignInToOurServer) {
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("pinball: game server: SignedIn"), std::string::npos) << output;
   EXPECT_EQ(server.Stop(), 0);
+}
+
+// From a home whose terms were accepted, against our own server: the second
+// table downloaded and installed through the menus and its first frames of
+// play under the HUD.
+TEST_F(SanitizerRoads, TheDownloadRoad) {
+  const std::map<std::string, long long> marks =
+      ProgramRun::recordingMarks(ProgramRun::readFile(PINBALL_DOWNLOAD_ROAD));
+  ASSERT_EQ(marks.count("hud"), 1u);
+  ReplayAgainstServer(PINBALL_SERVER_DOWNLOADS, PINBALL_DOWNLOAD_ROAD, static_cast<int>(marks.at("hud")) + 1);
+}
+
+// The second table installed as a download leaves it; against the server's
+// next version, its update and its deletion, as far as the deletion
+// confirmed.
+TEST_F(SanitizerRoads, TheDownloadUpdateRoad) {
+  const std::string library = dir_ + "/.local/share/pinball/Library";
+  std::filesystem::create_directories(library);
+  std::filesystem::copy_file(PINBALL_SERVER_DOWNLOADS "/NightShift.jyp", library + "/NightShift.jyp");
+  ReplayAgainstServer(PINBALL_SERVER_DOWNLOADS_UPDATE, PINBALL_DOWNLOAD_UPDATE_ROAD, 1700);
 }
 
 }  // namespace
