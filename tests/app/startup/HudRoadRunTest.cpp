@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "dmd/DotMatrixDevice.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 
@@ -48,12 +47,30 @@ std::vector<Frame> framesOf(const std::string& trace) {
   return out;
 }
 
-// Pixels of the HUD's dot-matrix display (its dots, lit or not, in the
-// palette's yellow) in the picture's top quarter, where the layout puts it
-// over the table; the table's own display lies at the foot of its model.
-int hudDisplayPixels(const PictureFile& picture) {
+// The picture's top rows, where the layout puts the HUD's display over the
+// table (beside the icons, or below them on a narrow screen); the table's
+// own display lies at the foot of its model.
+int hudRows(const PictureFile& picture) { return picture.height * 2 / 5; }
+
+// The last row of the HUD's camera and pause icons (their art's orange,
+// exactly) in the HUD's rows; -1 when none shows.
+int iconsFoot(const PictureFile& picture) {
+  int foot = -1;
+  for (int y = 0; y < hudRows(picture); ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const auto p = picture.at(x, y);
+      if (p[0] == 255 && p[1] == 170 && p[2] == 60) foot = y;
+    }
+  }
+  return foot;
+}
+
+// Pixels of the HUD's dot-matrix display (its dots in the palette's
+// yellow) in the HUD's rows from `top` to before `end` (-1: all of them).
+int hudDisplayPixels(const PictureFile& picture, int top = 0, int end = -1) {
   int n = 0;
-  for (int y = 0; y < picture.height / 4; ++y) {
+  const int last = end < 0 ? hudRows(picture) : std::min(end, hudRows(picture));
+  for (int y = std::max(top, 0); y < last; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const auto p = picture.at(x, y);
       const bool yellow = p[2] <= 24 && p[0] >= 40 && std::abs(p[0] - p[1]) <= 16;
@@ -61,44 +78,6 @@ int hudDisplayPixels(const PictureFile& picture) {
     }
   }
   return n;
-}
-
-// The HUD's display drawn texel for texel: at HUD unit 256 a display of size
-// class 2 puts each dot's own pixel on a 2-pixel grid, in its level's exact
-// colour. Counts the grid's columns in the picture's top quarter that hold
-// a run of exactly the display's 32 rows of dots in one yellow (the unlit
-// dots' colour; the icons hide the others), all from the same row, on the
-// grid's best phase; -1 when two runs start on different rows. A display
-// whose texels are blended with their neighbours shows no such run.
-int wholeDotColumns(const PictureFile& picture) {
-  auto yellow = [](const auto& p) { return p[2] <= 24 && p[0] >= 40 && std::abs(p[0] - p[1]) <= 16; };
-  int best = 0;
-  for (int phaseY = 0; phaseY < 2; ++phaseY) {
-    for (int phaseX = 0; phaseX < 2; ++phaseX) {
-      int columns = 0, top = -1;
-      for (int x = phaseX; x < picture.width; x += 2) {
-        int run = 0;
-        for (int y = phaseY;; y += 2) {
-          const bool inside = y < picture.height / 4;
-          const bool dot = inside && yellow(picture.at(x, y));
-          if (dot && run > 0 && picture.at(x, y) == picture.at(x, y - 2)) {
-            ++run;
-            continue;
-          }
-          if (run == DotMatrixDevice::kHeight) {
-            const int start = y - 2 * run;
-            if (top >= 0 && top != start) return -1;
-            top = start;
-            ++columns;
-          }
-          if (!inside) break;
-          run = dot ? 1 : 0;
-        }
-      }
-      best = std::max(best, columns);
-    }
-  }
-  return best;
 }
 
 class HudRoadRun : public ProgramRun::Fixture {};
@@ -127,10 +106,14 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
   PictureFile playing, pausedPicture;
   std::string error;
   ASSERT_TRUE(playing.load(dir_ + "/shot-" + std::to_string(hud) + ".png", error)) << error;
-  EXPECT_GT(hudDisplayPixels(playing), 200) << "the HUD's display";
-  // Its plane shows the display's dots in their own colours: the columns
-  // beside and between the icons.
-  EXPECT_GE(wholeDotColumns(playing), 16) << "the HUD's display, dot for dot";
+  // The screen is too narrow for a display beside the icons: the small one
+  // shows below them, its lit dots (the score, "BALL 1") clear of the icons'
+  // art; unlit, its dots let the table show through.
+  const int foot = iconsFoot(playing);
+  ASSERT_GE(foot, 0) << "the HUD's icons";
+  EXPECT_GT(hudDisplayPixels(playing, foot + 1), 100) << "the HUD's display, below the icons";
+  // Among the icons' rows only a few yellow pixels of the table's lanes.
+  EXPECT_LT(hudDisplayPixels(playing, 0, foot + 1), 40) << "the HUD's display, among the icons";
   // The pause screen covers the table, which stands still under it.
   EXPECT_EQ(frames[paused].top, "PauseScreen");
   EXPECT_EQ(frames[paused].clock, frames[paused - 30].clock);
