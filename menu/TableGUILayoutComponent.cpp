@@ -224,6 +224,10 @@ void cTableGUILayoutComponent::UpdateLayout() {
   if (operatorMenu && host.operatorMenuDisplayPosition < 0 && host.operatorMenuDisplaySize != 0)
     layout.dmPosition = TableHudLayout::centredPosition;
 
+  // The screen's room decides as well (the layout caps a hidden display's
+  // class itself).
+  layout.dmSize = layout.fittedSize(true);
+
   const bool metaGameValid = mMetaGame != nullptr && mMetaGame->IsValid();
   const bool multiPlayer =
       mMetaGame != nullptr && mMetaGame->IsMultiplay() &&

@@ -34,7 +34,99 @@ std::int32_t margin(float percent, std::int32_t size) {
   return static_cast<std::int32_t>(std::ceil(percent * static_cast<float>(size))) / 200;
 }
 
+// The part of the screen a target lays out in, inside the safe frame.
+struct Edges {
+  std::int32_t W, H, L, M, T, B;
+};
+
+Edges edgesOf(TableRenderTarget target, float safeFrameX, float safeFrameY) {
+  std::int32_t t = static_cast<std::int32_t>(target);
+  if (t < 0 || t > 5) t = 0;
+  const bool fixedFrame = t >= 3;
+  Edges e{};
+  e.W = fixedFrame ? kFixedWidth : displayManager.mWidth;
+  e.H = fixedFrame ? kFixedHeight : displayManager.mHeight;
+  const std::int32_t Gx = margin(safeFrameX, e.W);
+  const std::int32_t Gy = margin(safeFrameY, e.H);
+  e.L = Gx;
+  e.M = e.W - Gx;
+  e.T = Gy;
+  e.B = e.H - Gy;
+  if (t == 1 || t == 4) e.M -= e.W / 2;
+  if (t == 2 || t == 5) e.L += e.W / 2;
+  return e;
+}
+
+// Position 7 has no placement of its own: it is laid out as 0.
+std::int32_t placement(std::int32_t position) {
+  return position < TableHudLayout::centredPosition || position > 6 ? 0 : position;
+}
+
+// Free pixels between the display and an icon of its row.
+constexpr std::int32_t kIconGap = 10;
+
+// The top centre's x: pushed left of the camera icon, then of the third
+// icon, where the centred display would reach them.
+std::int32_t topCentreX(const Edges& e, std::int32_t w, std::int32_t P) {
+  const std::int32_t A1 = e.M - 2 * P - 10;
+  const std::int32_t A2 = e.M - 3 * P - 20;
+  const std::int32_t xc = (e.M + e.L - w) / 2;
+  const std::int32_t x1 = A1 < xc + w ? A1 - w - 10 : xc;
+  return A2 < x1 + w ? A2 - w - 10 : x1;
+}
+
+// The edge margin of the centred positions' icon row: 20 pixels, less on a
+// screen too narrow for the camera and pause icons to keep them apart.
+std::int32_t iconRowMargin(const Edges& e, std::int32_t P) {
+  return std::clamp((e.M - e.L - 2 * P - kIconGap) / 2, 0, 20);
+}
+
+// Whether a display w pixels wide, at its place in the icons' row, leaves
+// the camera and pause icons free; a display out of their row always does.
+bool besideIcons(std::int32_t position, std::int32_t w, const Edges& e, std::int32_t P, std::int32_t Q) {
+  switch (position) {
+    case 0:
+      return e.L + Q + w + kIconGap <= e.M - 2 * P - 10;
+    case 1:
+      return topCentreX(e, w, P) >= e.L;
+    case 2:
+      return e.M - w - Q >= e.L + 2 * P + 10 + kIconGap;
+    case 5: {
+      const std::int32_t xc = (e.M + e.L - w) / 2;
+      const std::int32_t edge = iconRowMargin(e, P);
+      return xc >= e.L + edge + P + kIconGap && xc + w + kIconGap <= e.M - P - edge;
+    }
+    default:
+      return true;
+  }
+}
+
+// The largest class up to `size` that the screen has room for (see
+// `TableHudLayout::fittedSize`).
+std::int32_t fitClass(std::int32_t size, std::int32_t position, const Edges& e, std::int32_t s1,
+                      std::int32_t P, std::int32_t Q) {
+  if (size <= 1 || e.W <= 0 || e.H <= 0) return size;
+  auto width = [s1](std::int32_t k) { return TableHudLayout::dotMatrixWidths[k] * s1 >> 8; };
+  auto inside = [&](std::int32_t k) { return width(k) + Q <= e.M - e.L; };
+  for (std::int32_t k = size; k >= 1; --k) {
+    if (inside(k) && besideIcons(position, width(k), e, P, Q)) return k;
+  }
+  // The icons' row has no room for any: the display goes below them.
+  for (std::int32_t k = size; k >= 1; --k) {
+    if (inside(k)) return k;
+  }
+  return 1;
+}
+
 }  // namespace
+
+std::int32_t TableHudLayout::fittedSize(bool dmVisible, TableRenderTarget target, bool inset) const {
+  const std::int32_t uncapped = sizeClass(dmSize);
+  const std::int32_t size = uncapped == 3 && !dmVisible ? 2 : uncapped;
+  const std::int32_t s1 = displayManager.guiScale();
+  return fitClass(size, placement(dmPosition), edgesOf(target, safeFrameX, safeFrameY), s1, 74 * s1 >> 8,
+                  inset ? 100 * s1 >> 8 : 0);
+}
 
 void TableHudLayout::set(unsigned short code) {
   dmPosition = code & 7;
@@ -72,17 +164,13 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
   std::int32_t t = static_cast<std::int32_t>(target);
   if (t < 0 || t > 5) t = 0;
   const bool fixedFrame = t >= 3;
-  const std::int32_t W = fixedFrame ? kFixedWidth : displayManager.mWidth;
-  const std::int32_t H = fixedFrame ? kFixedHeight : displayManager.mHeight;
-
-  const std::int32_t Gx = margin(safeFrameX, W);
-  const std::int32_t Gy = margin(safeFrameY, H);
-  std::int32_t L = Gx;
-  std::int32_t M = W - Gx;
-  const std::int32_t T = Gy;
-  const std::int32_t B = H - Gy;
-  if (t == 1 || t == 4) M -= W / 2;
-  if (t == 2 || t == 5) L += W / 2;
+  const Edges edges = edgesOf(target, safeFrameX, safeFrameY);
+  const std::int32_t W = edges.W;
+  const std::int32_t H = edges.H;
+  const std::int32_t L = edges.L;
+  const std::int32_t M = edges.M;
+  const std::int32_t T = edges.T;
+  const std::int32_t B = edges.B;
 
   std::int32_t Cw = 0;
   std::int32_t Ch = 0;
@@ -97,17 +185,22 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
   }
   auto corner = [cornerMask](std::int32_t i) { return (cornerMask >> i & 1u) != 0; };
 
-  const std::int32_t uncapped = sizeClass(dmSize);
-  const std::int32_t E = uncapped == 3 && !dmVisible ? 2 : uncapped;
-  const bool shown = E != 0 && dmVisible;
-
+  const std::int32_t position = placement(dmPosition);
   const std::int32_t s1 = displayManager.guiScale();
   const std::int32_t s2 = s1;
+  const std::int32_t P = 74 * s2 >> 8;
+  const std::int32_t Q = inset ? 100 * s1 >> 8 : 0;
+
+  const std::int32_t uncapped = sizeClass(dmSize);
+  const std::int32_t E = fitClass(uncapped == 3 && !dmVisible ? 2 : uncapped, position, edges, s1, P, Q);
+  const bool shown = E != 0 && dmVisible;
+
   const std::int32_t w = dotMatrixWidths[E] * s1 >> 8;
   std::int32_t h = dotMatrixHeights[E] * s1 >> 8;
   if (mainScreenScale == 2.0f) h += 20;
-  const std::int32_t P = 74 * s2 >> 8;
-  const std::int32_t Q = inset ? 100 * s1 >> 8 : 0;
+  // A display the icons' row has no room for goes below the icons.
+  const bool belowIcons = shown && !besideIcons(position, w, edges, P, Q);
+  const std::int32_t drop = belowIcons ? P + kIconGap : 0;
   const std::int32_t U = fixedFrame ? 128 : 190;
   const std::int32_t V = fixedFrame ? M - 222 : M - 330;
 
@@ -124,7 +217,9 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
   const std::int32_t xc = (M + L - w) / 2;
   const std::int32_t below = shown ? h + E : 0;
   const std::int32_t shownH = shown ? h : 0;
-  auto sideY = [&](std::int32_t displayX) { return displayX < L + kSidePanelWidth ? T + h + 10 : T; };
+  auto sideY = [&](std::int32_t displayX) {
+    return displayX < L + kSidePanelWidth ? T + drop + h + 10 : T;
+  };
   const bool pipOn = pipAllowed && pipMode != 0;
 
   // Defaults before the position rules.
@@ -161,10 +256,6 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
   }
   std::int32_t markerY = B - 80;
 
-  // Position 7 has no placement of its own: it is laid out as 0.
-  std::int32_t position = dmPosition;
-  if (position < centredPosition || position > 6) position = 0;
-
   std::int32_t dmX = 0;
   std::int32_t dmY = 0;
   std::int32_t textX = 0;
@@ -173,8 +264,9 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
   std::int32_t sideHiddenX = -kSidePanelWidth;
   std::int32_t sidePanelY = T;
   auto iconRow = [&](std::int32_t y) {
-    out[Data::pauseIconX] = M - P - 20;
-    out[Data::cameraIconX] = L + 20;
+    const std::int32_t edge = iconRowMargin(edges, P);
+    out[Data::pauseIconX] = M - P - edge;
+    out[Data::cameraIconX] = L + edge;
     out[Data::thirdIconX] = M - 2 * P - 30;
     out[Data::pauseIconY] = y;
     out[Data::cameraIconY] = y;
@@ -195,10 +287,10 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
   switch (position) {
     case 0:
       dmX = L + Q;
-      dmY = T;
+      dmY = T + drop;
       textX = L + Q;
-      textY = T + below;
-      out[Data::cornerY + 0] += shownH + d;
+      textY = dmY + below;
+      out[Data::cornerY + 0] += drop + shownH + d;
       if (corner(1)) out[Data::pipShownY] = T + Ch;
       if (pipOn) {
         sideX = V;
@@ -211,26 +303,26 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
       }
       break;
     case 1: {
-      const std::int32_t x1 = A1 < xc + w ? A1 - w - 10 : xc;
-      const std::int32_t x2 = A2 < x1 + w ? A2 - w - 10 : x1;
+      // Below the icons the display is centred.
+      const std::int32_t x2 = belowIcons ? xc : topCentreX(edges, w, P);
       dmX = x2;
-      dmY = T;
+      dmY = T + drop;
       textX = x2;
-      textY = T + below;
+      textY = dmY + below;
       sidePanelY = sideY(x2);
       if (corner(1)) out[Data::pipShownY] = T + Ch;
       break;
     }
     case 2:
       dmX = M - w - Q;
-      dmY = T;
+      dmY = T + drop;
       out[Data::pauseIconX] = L;
       out[Data::cameraIconX] = L + P + 10;
       out[Data::thirdIconX] = L + 2 * P + 20;
       textX = dmX;
-      textY = T + below;
+      textY = dmY + below;
       out[Data::pipX] = L;
-      out[Data::cornerY + 1] += shownH + d;
+      out[Data::cornerY + 1] += drop + shownH + d;
       if (corner(0)) out[Data::pipShownY] = T + Ch;
       sidePanelY = pipOn ? out[Data::pipShownY] + U + 10 : T + P + 10;
       break;
@@ -263,10 +355,11 @@ void TableHudLayout::get(TableHudLayoutData& out, TableRenderTarget target, bool
       break;
     case 5:
       dmX = xc;
-      dmY = T + 20;
-      iconRow(std::max(T, T + 20 + (h - P) / 2));
+      dmY = T + 20 + drop;
+      // Beside the display the icons are centred on its height.
+      iconRow(belowIcons ? T + 20 : std::max(T, T + 20 + (h - P) / 2));
       textX = xc;
-      textY = T + 20 + below;
+      textY = dmY + below;
       sidePanelY = sideY(xc);
       if (corner(1)) out[Data::pipShownY] = T + Ch;
       break;

@@ -115,6 +115,15 @@ struct TableHudLayout {
   // Leaves the point where it is.
   void rotate(int width, int height, int& x, int& y) const;
 
+  // The size class the screen has room for, up to `dmSize` (3 counts as 2
+  // while the display is hidden): the largest whose display lies inside the
+  // screen and, in the icons' row, leaves the camera and pause icons free;
+  // when none fits beside them, the largest inside the screen, which `get`
+  // then puts below the icons; class 1 when not even that fits. Unchanged
+  // while the screen has no size.
+  std::int32_t fittedSize(bool dmVisible, TableRenderTarget target = TableRenderTarget::screen,
+                          bool inset = false) const;
+
   // Fills the HUD's positions. Slots no rule writes keep what `out` held.
   void get(TableHudLayoutData& out, TableRenderTarget target, bool dmVisible, bool reserveSquares,
            bool pipAllowed, bool multiPlayer, int gameType, std::uint32_t cornerMask, bool inset,

@@ -266,10 +266,24 @@ void Table::setDotMatrixMaterial(signed char display, Jy::EffectMaterial* materi
 }
 
 std::int32_t Table::GetDMSize() const {
-  if (operatorMenuMode != operatorMenuNone) return operatorMenuDisplaySize;
-  std::int32_t size = profileLayout().dmSize;
-  if (!dotMatrixVisible && size > 2) size = 2;
-  return size;
+  TableHudLayout layout = profileLayout();
+  std::int32_t size = layout.dmSize;
+  if (operatorMenuMode != operatorMenuNone) {
+    size = operatorMenuDisplaySize;
+  } else if (!dotMatrixVisible && size > 2) {
+    size = 2;
+  }
+  if (size < 1 || size > 3) return size;
+  // No larger than the screen has room for beside the HUD's icons.
+  layout.safeFrameX = static_cast<float>(userProfile.safeframeX());
+  layout.safeFrameY = static_cast<float>(userProfile.safeframeY());
+  layout.dmPosition = GetDMPos();
+  // The open operator menu that forces a size but no place shows the
+  // display in the middle, out of the icons' row.
+  const bool menuShown = operatorMenuMode == operatorMenuOpen || operatorMenuMode == operatorMenuInitials;
+  if (menuShown && operatorMenuDisplayPosition < 0) layout.dmPosition = TableHudLayout::centredPosition;
+  layout.dmSize = size;
+  return layout.fittedSize(true);
 }
 
 std::int32_t Table::GetDMPos() const {

@@ -134,8 +134,14 @@ TEST(TableGUILayoutComponent, PlacesTheDisplayOfTheHostsSizeClassWhereTheLayoutP
   };
   const Case cases[] = {
       {"top left, medium", 540, 960, operatorMenuScriptDisplay, 2, 0, true, true, 2, 0, 0, 262, 70},
-      // Left of the icons' row, whatever runs off the screen's edge.
-      {"top centre, large", 540, 960, operatorMenuScriptDisplay, 3, 1, true, true, 3, -102, 0, 390, 102},
+      // Left of the icons' row: the large display would run off the
+      // screen's edge there, the medium one fits.
+      {"top centre, large", 540, 960, operatorMenuScriptDisplay, 3, 1, true, true, 2, 26, 0, 262, 70},
+      {"top centre, large, wide screen", 1136, 640, operatorMenuScriptDisplay, 3, 1, true, true, 3, 373, 0,
+       390, 102},
+      // Too narrow for any display beside the icons: below them.
+      {"narrow, medium", 270, 480, operatorMenuScriptDisplay, 2, 0, true, true, 2, 0, 84, 262, 70},
+      {"narrower, medium", 180, 320, operatorMenuScriptDisplay, 2, 0, true, true, 1, 0, 84, 134, 38},
       // The layout hides the display while the script's ball manager does.
       {"hidden by the script", 540, 960, operatorMenuScriptDisplay, 3, 0, false, false, 0, 0, 0, 0, 0},
       {"operator menu, no place: centred", 540, 960, operatorMenuOpen, 2, -1, true, true, 2, 139, 445, 262,

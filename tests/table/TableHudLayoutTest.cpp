@@ -379,3 +379,86 @@ TEST_F(TableHudLayoutTest, EveryCodeOnEveryTargetStaysOnItsSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Rect {
+  std::int32_t x, y, w, h;
+  bool meets(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+  bool inside(std::int32_t width, std::int32_t height) const {
+    return x >= 0 && y >= 0 && x + w <= width && y + h <= height;
+  }
+};
+
+}  // namespace
+
+// On every screen shape, phone to landscape tablet, the display the layout
+// shows and the camera and pause icons cover nothing of one another and lie
+// on the screen, at every place and size class; the profile's default
+// layout keeps the largest display the screen has room for beside the
+// icons, or below them where the row has no room for any.
+TEST_F(TableHudLayoutTest, TheDisplayAndTheIconsFitEveryScreenWithoutCoveringEachOther) {
+  struct Screen {
+    std::int32_t width, height;
+    std::int32_t defaultClass;
+    bool beside;
+  };
+  const Screen screens[] = {
+      {180, 320, 1, false}, {270, 480, 2, false}, {320, 568, 1, true},
+      {540, 960, 2, true},  {768, 1024, 2, true}, {1136, 640, 2, true},
+  };
+  for (const Screen& s : screens) {
+    screen(s.width, s.height);
+    const std::int32_t unit = DisplayManager::sizeStep(s.width, s.height);
+    const std::int32_t icon = 74 * unit >> 8;
+    for (float safeFrame : {0.0f, 1.0f, 5.0f}) {
+      for (std::int32_t position = -1; position <= 6; ++position) {
+        for (std::int32_t size = 1; size <= 3; ++size) {
+          SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height << " safe frame " << safeFrame
+                                            << " position " << position << " size " << size);
+          TableHudLayout layout;
+          layout.set(0x6010);
+          layout.safeFrameX = safeFrame;
+          layout.safeFrameY = safeFrame;
+          layout.dmPosition = position;
+          layout.dmSize = size;
+          const std::int32_t fitted = layout.fittedSize(true);
+          EXPECT_GE(fitted, 1);
+          EXPECT_LE(fitted, size);
+          Data out;
+          // The layout fits the size itself: asked for the size or for the
+          // fitted one, it puts the display and the icons in the same places.
+          layout.get(out, TableRenderTarget::screen, true, false, false, false, 0, 0, false, 0, false);
+          layout.dmSize = fitted;
+          Data again;
+          layout.get(again, TableRenderTarget::screen, true, false, false, false, 0, 0, false, 0, false);
+          for (std::int32_t slot : {Data::dmX, Data::dmY, Data::cameraIconX, Data::cameraIconY, Data::pauseIconX,
+                                    Data::pauseIconY})
+            ASSERT_EQ(out[slot], again[slot]) << slot;
+          ASSERT_TRUE(out.isShown(Data::dmX));
+          const Rect display{out[Data::dmX], out[Data::dmY],
+                             TableHudLayout::dotMatrixWidths[fitted] * unit >> 8,
+                             TableHudLayout::dotMatrixHeights[fitted] * unit >> 8};
+          const Rect camera{out[Data::cameraIconX], out[Data::cameraIconY], icon, icon};
+          const Rect pause{out[Data::pauseIconX], out[Data::pauseIconY], icon, icon};
+          EXPECT_TRUE(display.inside(s.width, s.height)) << display.x << "," << display.y;
+          EXPECT_TRUE(camera.inside(s.width, s.height));
+          EXPECT_TRUE(pause.inside(s.width, s.height));
+          EXPECT_FALSE(display.meets(camera)) << display.x << "," << display.y << " " << camera.x;
+          EXPECT_FALSE(display.meets(pause)) << display.x << "," << display.y << " " << pause.x;
+          EXPECT_FALSE(camera.meets(pause));
+          if (position == 0 && size == 2 && safeFrame == 1.0f) {
+            EXPECT_EQ(fitted, s.defaultClass);
+            // Beside the icons the display shares their top; below them it
+            // starts under their foot.
+            if (s.beside) {
+              EXPECT_EQ(display.y, camera.y);
+            } else {
+              EXPECT_GE(display.y, camera.y + icon);
+            }
+          }
+        }
+      }
+    }
+  }
+}

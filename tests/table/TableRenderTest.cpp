@@ -337,6 +337,10 @@ TEST_F(TableRenderTest, TheDisplayPlacementFollowsTheLayoutUnlessTheOperatorMenu
       {1 << 3 | 4, true, operatorMenuInitials, 6, 2, 2, 6},
       {1 << 3 | 4, true, operatorMenuScriptDisplay, 0, 1, 1, 0},
   };
+  // A screen with room for every size class beside the icons.
+  const std::int32_t keptWidth = displayManager.mWidth, keptHeight = displayManager.mHeight;
+  displayManager.mWidth = 1024;
+  displayManager.mHeight = 768;
   for (const Case& c : cases) {
     userProfile.setTableHudLayout(c.layout);
     table().dotMatrixVisible = c.dotMatrixVisible;
@@ -346,6 +350,37 @@ TEST_F(TableRenderTest, TheDisplayPlacementFollowsTheLayoutUnlessTheOperatorMenu
     EXPECT_EQ(table().GetDMSize(), c.size) << c.layout << " " << c.mode;
     EXPECT_EQ(table().GetDMPos(), c.position) << c.layout << " " << c.mode;
   }
+
+  // A narrow screen caps the size class at the largest it has room for:
+  // beside the icons where one fits there, else inside the screen's width.
+  struct Narrow {
+    std::int32_t width, height, layout;
+    OperatorMenuMode mode;
+    std::int32_t menuSize, size;
+  };
+  const Narrow narrow[] = {
+      {1024, 768, 3 << 3 | 0, operatorMenuNone, 0, 3},
+      {540, 960, 3 << 3 | 0, operatorMenuNone, 0, 2},
+      {540, 960, 2 << 3 | 0, operatorMenuNone, 0, 2},
+      {320, 568, 2 << 3 | 0, operatorMenuNone, 0, 1},
+      {270, 480, 2 << 3 | 0, operatorMenuNone, 0, 2},
+      {270, 480, 3 << 3 | 0, operatorMenuNone, 0, 2},
+      {180, 320, 2 << 3 | 0, operatorMenuNone, 0, 1},
+      {270, 480, 1 << 3 | 0, operatorMenuOpen, 3, 2},
+      {180, 320, 0 << 3 | 0, operatorMenuNone, 0, 0},
+  };
+  table().dotMatrixVisible = true;
+  table().operatorMenuDisplayPosition = -1;
+  for (const Narrow& c : narrow) {
+    displayManager.mWidth = c.width;
+    displayManager.mHeight = c.height;
+    userProfile.setTableHudLayout(c.layout);
+    table().operatorMenuMode = c.mode;
+    table().operatorMenuDisplaySize = c.menuSize;
+    EXPECT_EQ(table().GetDMSize(), c.size) << c.width << "x" << c.height << " " << c.layout;
+  }
+  displayManager.mWidth = keptWidth;
+  displayManager.mHeight = keptHeight;
 }
 
 TEST_F(TableRenderTest, TrophiesAndNoticesGoThroughTheScreenHooks) {

@@ -188,13 +188,13 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   }
 
   // The race line in the picture of the second player's turn: it starts
-  // under the display in the top left corner, where the second player's
-  // arrow (in the kit's flat player colours) still stands, the only such
-  // green.
+  // under the display at the left (on this narrow screen the display stands
+  // below the icons), where the second player's arrow (in the kit's flat
+  // player colours) still stands, the only such green.
   PictureFile turn;
   ASSERT_TRUE(turn.load(dir_ + "/shot-" + std::to_string(marks["second-player"]) + ".png", error)) << error;
   int arrow = 0;
-  for (int y = 0; y < turn.height / 4; ++y)
+  for (int y = 0; y < turn.height * 2 / 5; ++y)
     for (int x = 0; x < turn.width * 15 / 100; ++x) {
       const auto p = turn.at(x, y);
       arrow += std::abs(p[0] - 40) <= 25 && std::abs(p[1] - 180) <= 25 && std::abs(p[2] - 70) <= 25 ? 1 : 0;

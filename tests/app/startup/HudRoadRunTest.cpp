@@ -6,12 +6,10 @@
 // the main menu through the loading screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "dmd/DotMatrixDevice.h"
 #include "tests/app/startup/HudPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
@@ -48,41 +46,17 @@ std::vector<Frame> framesOf(const std::string& trace) {
   return out;
 }
 
-// The HUD's display drawn texel for texel: at HUD unit 256 a display of size
-// class 2 puts each dot's own pixel on a 2-pixel grid, in its level's exact
-// colour. Counts the grid's columns in the picture's top quarter that hold
-// a run of exactly the display's 32 rows of dots in one yellow (the unlit
-// dots' colour; the icons hide the others), all from the same row, on the
-// grid's best phase; -1 when two runs start on different rows. A display
-// whose texels are blended with their neighbours shows no such run.
-int wholeDotColumns(const PictureFile& picture) {
-  int best = 0;
-  for (int phaseY = 0; phaseY < 2; ++phaseY) {
-    for (int phaseX = 0; phaseX < 2; ++phaseX) {
-      int columns = 0, top = -1;
-      for (int x = phaseX; x < picture.width; x += 2) {
-        int run = 0;
-        for (int y = phaseY;; y += 2) {
-          const bool inside = y < picture.height / 4;
-          const bool dot = inside && HudPixels::isDisplayYellow(picture.at(x, y));
-          if (dot && run > 0 && picture.at(x, y) == picture.at(x, y - 2)) {
-            ++run;
-            continue;
-          }
-          if (run == DotMatrixDevice::kHeight) {
-            const int start = y - 2 * run;
-            if (top >= 0 && top != start) return -1;
-            top = start;
-            ++columns;
-          }
-          if (!inside) break;
-          run = dot ? 1 : 0;
-        }
-      }
-      best = std::max(best, columns);
+// The last row of the HUD's camera and pause icons (their art's orange,
+// exactly) in the HUD's rows; -1 when none shows.
+int iconsFoot(const PictureFile& picture) {
+  int foot = -1;
+  for (int y = 0; y < HudPixels::hudRows(picture); ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const auto p = picture.at(x, y);
+      if (p[0] == 255 && p[1] == 170 && p[2] == 60) foot = y;
     }
   }
-  return best;
+  return foot;
 }
 
 class HudRoadRun : public ProgramRun::Fixture {};
@@ -111,10 +85,14 @@ TEST_F(HudRoadRun, TheHudShowsOverTheTableThePauseScreenHoldsItAndHomeLeavesForT
   PictureFile playing, pausedPicture;
   std::string error;
   ASSERT_TRUE(playing.load(dir_ + "/shot-" + std::to_string(hud) + ".png", error)) << error;
-  EXPECT_GT(HudPixels::hudDisplayPixels(playing), 200) << "the HUD's display";
-  // Its plane shows the display's dots in their own colours: the columns
-  // beside and between the icons.
-  EXPECT_GE(wholeDotColumns(playing), 16) << "the HUD's display, dot for dot";
+  // The screen is too narrow for a display beside the icons: the small one
+  // shows below them, its lit dots (the score, "BALL 1") clear of the icons'
+  // art; unlit, its dots let the table show through.
+  const int foot = iconsFoot(playing);
+  ASSERT_GE(foot, 0) << "the HUD's icons";
+  EXPECT_GT(HudPixels::hudDisplayPixels(playing, foot + 1), 100) << "the HUD's display, below the icons";
+  // Among the icons' rows only a few yellow pixels of the table's lanes.
+  EXPECT_LT(HudPixels::hudDisplayPixels(playing, 0, foot + 1), 40) << "the HUD's display, among the icons";
   // The pause screen covers the table, which stands still under it.
   EXPECT_EQ(frames[paused].top, "PauseScreen");
   EXPECT_EQ(frames[paused].clock, frames[paused - 30].clock);
