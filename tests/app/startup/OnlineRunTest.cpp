@@ -123,15 +123,16 @@ int rowInk(const PictureFile& picture, int row) {
   return ink;
 }
 
-// The middle of a picture, where the playfield lies under the view: its
-// pixels whose red stands well over their blue (and green), and those whose
-// blue stands well over their red.
+// The middle of a picture below the HUD's rows (on a narrow screen the HUD's
+// display covers the playfield's top), where the playfield lies under the
+// view: its pixels whose red stands well over their blue (and green), and
+// those whose blue stands well over their red.
 struct Warmth {
   int warm = 0, cool = 0;
 };
 Warmth playfieldWarmth(const PictureFile& picture) {
   Warmth out;
-  for (int y = picture.height / 4; y < 3 * picture.height / 4; ++y)
+  for (int y = HudPixels::hudRows(picture); y < 3 * picture.height / 4; ++y)
     for (int x = picture.width / 4; x < 3 * picture.width / 4; ++x) {
       const auto p = picture.at(x, y);
       if (p[0] > p[2] + 24 && p[0] > p[1]) ++out.warm;
@@ -486,7 +487,8 @@ TEST_F(OnlineRun, TheSecondTableIsDownloadedUpdatedAndDeletedThroughTheMenus) {
   ProgramRun::expectNothingMissing(output);
   // The downloaded table played on its own (no hot-seat race), from its
   // package, under its HUD, in its own colours: its amber playfield, where
-  // the demo table's is blue.
+  // the demo table's is blue (below the HUD's rows at this size the second
+  // table shows about 1.2 warm pixels a cool one, the demo table 0.5).
   const std::vector<std::string> traced = lines(readFile(dir_ + "/first.trace"));
   long long frame = 0;
   for (const std::string& line : traced) {
@@ -501,7 +503,7 @@ TEST_F(OnlineRun, TheSecondTableIsDownloadedUpdatedAndDeletedThroughTheMenus) {
   ASSERT_TRUE(playing.load(dir_ + "/first-" + std::to_string(hud) + ".png", error)) << error;
   EXPECT_GT(HudPixels::hudDisplayPixels(playing), 200) << "the HUD's display";
   const Warmth warmth = playfieldWarmth(playing);
-  EXPECT_GT(warmth.warm, 2 * warmth.cool) << "warm " << warmth.warm << ", cool " << warmth.cool;
+  EXPECT_GT(warmth.warm, warmth.cool) << "warm " << warmth.warm << ", cool " << warmth.cool;
 
   port = StartServer({"--downloads", PINBALL_SERVER_DOWNLOADS_UPDATE, "--scenario", clock});
   ASSERT_FALSE(port.empty());
