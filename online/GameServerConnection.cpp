@@ -438,6 +438,12 @@ void GameServerConnection::HandleReceivedData(PPtr<TCPChannelBase> channel, Read
   }
 }
 
+bool GameServerConnection::AwaitsAnswer() const {
+  for (std::int32_t i = 0; i < mChannels.count; ++i)
+    if (mChannels.items[i]->AwaitsAnswer()) return true;
+  return false;
+}
+
 // ----------------------------------------------------------------------- link checking
 
 bool GameServerConnection::CheckConnection(double dt) {
@@ -645,6 +651,8 @@ void GameServerConnection::StepConnecting() {
   mTCPChannel = new DefaultTCPChannel(mGameServerURL, mConnectionType, PacketFramed);
   mTCPChannel->SetReceiveHandler(
       TCPReceiveHandler::create<GameServerConnection, &GameServerConnection::HandleReceivedData>(*this));
+  mTCPChannel->SetAnswerAwaited(TCPAnswerAwaited::create<GameServerConnection, &GameServerConnection::AwaitsAnswer>(
+      static_cast<const GameServerConnection&>(*this)));
   AddChild(mTCPChannel.Get());
   SetInternalState(eInternalConnectionState::SettingTitleID);
   WaitForProcessStartup(mTCPChannel.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
