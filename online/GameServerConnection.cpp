@@ -651,8 +651,9 @@ void GameServerConnection::StepConnecting() {
   mTCPChannel = new DefaultTCPChannel(mGameServerURL, mConnectionType, PacketFramed);
   mTCPChannel->SetReceiveHandler(
       TCPReceiveHandler::create<GameServerConnection, &GameServerConnection::HandleReceivedData>(*this));
-  mTCPChannel->SetAnswerAwaited(TCPAnswerAwaited::create<GameServerConnection, &GameServerConnection::AwaitsAnswer>(
-      static_cast<const GameServerConnection&>(*this)));
+  mTCPChannel->SetAnswerAwaited(
+      TCPAnswerAwaited::create<GameServerConnection, &GameServerConnection::AwaitsAnswer>(
+          static_cast<const GameServerConnection&>(*this)));
   AddChild(mTCPChannel.Get());
   SetInternalState(eInternalConnectionState::SettingTitleID);
   WaitForProcessStartup(mTCPChannel.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,

@@ -522,7 +522,8 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // the frame whose step awaits one (or makes the connection) waits for it
   // in real time instead of running on while it crosses the loopback.
   const double previousAnswerBound = PlatformLib::GetAnswerWaitBound();
-  PlatformLib::SetAnswerWaitBound(options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds : 0.0);
+  PlatformLib::SetAnswerWaitBound(options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds
+                                                                                 : 0.0);
   gameFlow.flowManager().loaderDelayMilliseconds = options.loaderDelayMilliseconds;
   summary.endReason = session.displayLink->run(tick, platform);
   gameFlow.setChangeFailedHook(previousFailedHook);

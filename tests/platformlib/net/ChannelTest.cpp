@@ -438,8 +438,8 @@ TEST_F(ChannelTest, WithAWaitBoundTheConnectionAndEachAwaitedAnswerTakeFixedStep
     Awaiting owner;
     owner.awaiting = false;
     channel->SetReceiveHandler(TCPReceiveHandler::create<Awaiting, &Awaiting::OnMessage>(owner));
-    channel->SetAnswerAwaited(TCPAnswerAwaited::create<Awaiting, &Awaiting::Awaits>(
-        static_cast<const Awaiting&>(owner)));
+    channel->SetAnswerAwaited(
+        TCPAnswerAwaited::create<Awaiting, &Awaiting::Awaits>(static_cast<const Awaiting&>(owner)));
     // The name resolved at once, the connect and the handshake waited for.
     for (int step = 0; step < 3 && !Connected(channel.Get()); ++step) gProcessManager.Update();
     ASSERT_TRUE(Connected(channel.Get())) << GetTCPDetailedErrorName(channel->GetDetailedError());
