@@ -90,6 +90,11 @@ GameServerConnection::GameServerConnection() : Process(Jy::PureString("GameServe
 GameServerConnection::~GameServerConnection() {
   mPauseHandler.Unregister();
   for (std::int32_t i = 0; i < mChannels.count; ++i) mChannels.items[i]->mConnection = nullptr;
+  // A channel that outlives the connection no longer calls into it.
+  if (!mTCPChannel.IsNull()) {
+    mTCPChannel->SetReceiveHandler(TCPReceiveHandler());
+    mTCPChannel->SetAnswerAwaited(TCPAnswerAwaited());
+  }
 }
 
 void GameServerConnection::SetState(eGameServerConnectionState state) {
@@ -646,6 +651,7 @@ void GameServerConnection::StepConnecting() {
   SetState(eGameServerConnectionState::Connecting);
   if (!mTCPChannel.IsNull()) {
     mTCPChannel->SetReceiveHandler(TCPReceiveHandler());
+    mTCPChannel->SetAnswerAwaited(TCPAnswerAwaited());
     CancelProcess(mTCPChannel);
   }
   mTCPChannel = new DefaultTCPChannel(mGameServerURL, mConnectionType, PacketFramed);
@@ -843,6 +849,7 @@ void GameServerConnection::StepDisconnecting() {
     PPtr<DefaultTCPChannel> channel = mTCPChannel;
     mTCPChannel.Set(nullptr);
     channel->SetReceiveHandler(TCPReceiveHandler());
+    channel->SetAnswerAwaited(TCPAnswerAwaited());
     StopProcessAndWait(channel.Get());
   }
 }
