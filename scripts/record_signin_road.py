@@ -19,8 +19,9 @@ fresh home against one server the script starts. A headless replay meets
 each answer of the server on the frame that awaits it, so the steps after
 a sign-in settle no longer than any other. The recording names the frames
 a test looks at in comment lines: "# refused F", "# accepted F",
-"# picked F", "# table-leaderboards F" (the pause menu's leaderboards,
-settled, before the press that leaves them) and "# frames N".
+"# picked F", "# leaderboards F" and "# table-leaderboards F" (the main
+menu's and the pause menu's leaderboards, settled, before the press that
+leaves them) and "# frames N".
 
     scripts/record_signin_road.py build/release/app/pinball \
         build/release/tools/localserver/pinball-server data/recordings/signin_road.txt
@@ -154,7 +155,7 @@ def main():
             presses, firsts = {}, {}
             frame = walk_quick(player, ROAD, presses, 0, lambda p: recording(p), firsts)
             marks = {"refused": firsts["legal terms"] + 60, "accepted": firsts["sign-in terms"] + 30,
-                     "picked": firsts["picker"] + 30 * len(PICK),
+                     "picked": firsts["picker"] + 30 * len(PICK), "leaderboards": firsts["leaderboards"] - 1,
                      "table-leaderboards": firsts["table leaderboards"] - 1}
             frames = frame + SETTLE + TAIL
             text = recording(presses, marks, frames)

@@ -42,7 +42,7 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string recording = readFile(PINBALL_SIGNIN_ROAD);
   std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
-  for (const char* name : {"refused", "accepted", "picked", "table-leaderboards", "frames"})
+  for (const char* name : {"refused", "accepted", "picked", "leaderboards", "table-leaderboards", "frames"})
     ASSERT_EQ(marks.count(name), 1u) << name;
   std::string listening;
   ASSERT_TRUE(server.Start(dir_ + "/server-state", dir_ + "/server.log", listening));
@@ -50,15 +50,15 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   ASSERT_FALSE(port.empty()) << listening;
   const std::string trace = dir_ + "/trace.txt";
   std::string output;
-  ASSERT_EQ(
-      ProgramRun::runPinball(
-          "--headless --frames " + std::to_string(marks["frames"]) +
-              " --size 270x480 --input '" PINBALL_SIGNIN_ROAD "' --trace '" + trace + "' --screenshot-at " +
-              std::to_string(marks["table-leaderboards"]) + " --screenshot '" + dir_ + "/road.png'" +
-              " --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" + dir_ +
-              "/server-state/ca.pem' --setting InternetCheckAddress=localhost:" + port,
-          dir_ + "/out.txt", output, dir_),
-      0)
+  ASSERT_EQ(ProgramRun::runPinball(
+                "--headless --frames " + std::to_string(marks["frames"]) +
+                    " --size 270x480 --input '" PINBALL_SIGNIN_ROAD "' --trace '" + trace +
+                    "' --screenshot-at " + std::to_string(marks["leaderboards"]) + "," +
+                    std::to_string(marks["table-leaderboards"]) + " --screenshot '" + dir_ + "/road.png'" +
+                    " --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" +
+                    dir_ + "/server-state/ca.pem' --setting InternetCheckAddress=localhost:" + port,
+                dir_ + "/out.txt", output, dir_),
+            0)
       << output;
   EXPECT_EQ(server.Stop(), 0);
   ProgramRun::expectNothingMissing(output);
@@ -76,7 +76,11 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   EXPECT_LT(marks["accepted"], stepFrames[8]);
   EXPECT_LT(stepFrames[14], marks["picked"]);
   EXPECT_LT(marks["picked"], stepFrames[15]);
-  // The picture: the pause menu's leaderboards, settled.
+  // The pictures: the main menu's and the pause menu's leaderboards,
+  // settled.
+  ASSERT_EQ(RoadScreens::kSignInRoad[8], "main menu LBScreen");
+  EXPECT_LT(stepFrames[8], marks["leaderboards"]);
+  EXPECT_LT(marks["leaderboards"], stepFrames[9]);
   ASSERT_EQ(RoadScreens::kSignInRoad[25], "table LBScreen");
   EXPECT_LT(stepFrames[25], marks["table-leaderboards"]);
   EXPECT_LT(marks["table-leaderboards"], stepFrames[26]);
@@ -101,18 +105,20 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
     if (line.rfind("pinball: browser asked to open ", 0) == 0) asked.push_back(line.substr(31));
   EXPECT_EQ(asked, std::vector<std::string>{"https://localhost/privacy/manage, not opened"}) << output;
 
-  // The pause menu's leaderboards stand alone: the table's info pane, which
-  // stands beside the pause screen, made way for their lists (none of its
-  // pages shows anywhere in the picture).
-  PictureFile picture;
-  std::string error;
-  ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(marks["table-leaderboards"]) + ".png", error))
-      << error;
-  for (const GuiPack::KitTexture& kit : GuiPack::kInfoPaneTextures) {
-    const std::string name = kit.file;
-    if (name.rfind("gui_info_page_", 0) != 0) continue;
-    const std::array<int, 3> colour = {kit.rgba[0], kit.rgba[1], kit.rgba[2]};
-    EXPECT_EQ(ProgramRun::countColour(picture, colour, 0, picture.width), 0) << name;
+  // Both menus' leaderboards stand alone: the table's info pane, which
+  // stands beside the collection and the pause screen, made way for their
+  // lists (none of its pages shows anywhere in the pictures).
+  for (const char* mark : {"leaderboards", "table-leaderboards"}) {
+    SCOPED_TRACE(mark);
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(marks[mark]) + ".png", error)) << error;
+    for (const GuiPack::KitTexture& kit : GuiPack::kInfoPaneTextures) {
+      const std::string name = kit.file;
+      if (name.rfind("gui_info_page_", 0) != 0) continue;
+      const std::array<int, 3> colour = {kit.rgba[0], kit.rgba[1], kit.rgba[2]};
+      EXPECT_EQ(ProgramRun::countColour(picture, colour, 0, picture.width), 0) << name;
+    }
   }
 }
 
