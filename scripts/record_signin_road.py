@@ -19,9 +19,10 @@ fresh home against one server the script starts. A headless replay meets
 each answer of the server on the frame that awaits it, so the steps after
 a sign-in settle no longer than any other. The recording names the frames
 a test looks at in comment lines: "# refused F", "# accepted F",
-"# picked F", "# leaderboards F" and "# table-leaderboards F" (the main
-menu's and the pause menu's leaderboards, settled, before the press that
-leaves them) and "# frames N".
+"# picked F", "# leaderboards F", "# trophies F", "# table-leaderboards F"
+and "# table-trophies F" (the main menu's and the pause menu's
+leaderboards and trophies, settled, before the press that leaves them) and
+"# frames N".
 
     scripts/record_signin_road.py build/release/app/pinball \
         build/release/tools/localserver/pinball-server data/recordings/signin_road.txt
@@ -156,7 +157,9 @@ def main():
             frame = walk_quick(player, ROAD, presses, 0, lambda p: recording(p), firsts)
             marks = {"refused": firsts["legal terms"] + 60, "accepted": firsts["sign-in terms"] + 30,
                      "picked": firsts["picker"] + 30 * len(PICK), "leaderboards": firsts["leaderboards"] - 1,
-                     "table-leaderboards": firsts["table leaderboards"] - 1}
+                     "trophies": firsts["trophies"] - 1,
+                     "table-leaderboards": firsts["table leaderboards"] - 1,
+                     "table-trophies": firsts["table trophies"] - 1}
             frames = frame + SETTLE + TAIL
             text = recording(presses, marks, frames)
             keep_road(player, text, frames, out, "on the table in play",

@@ -42,7 +42,8 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string recording = readFile(PINBALL_SIGNIN_ROAD);
   std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
-  for (const char* name : {"refused", "accepted", "picked", "leaderboards", "table-leaderboards", "frames"})
+  for (const char* name : {"refused", "accepted", "picked", "leaderboards", "trophies", "table-leaderboards",
+                           "table-trophies", "frames"})
     ASSERT_EQ(marks.count(name), 1u) << name;
   std::string listening;
   ASSERT_TRUE(server.Start(dir_ + "/server-state", dir_ + "/server.log", listening));
@@ -54,7 +55,8 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
                 "--headless --frames " + std::to_string(marks["frames"]) +
                     " --size 270x480 --input '" PINBALL_SIGNIN_ROAD "' --trace '" + trace +
                     "' --screenshot-at " + std::to_string(marks["leaderboards"]) + "," +
-                    std::to_string(marks["table-leaderboards"]) + " --screenshot '" + dir_ + "/road.png'" +
+                    std::to_string(marks["trophies"]) + "," + std::to_string(marks["table-leaderboards"]) +
+                    "," + std::to_string(marks["table-trophies"]) + " --screenshot '" + dir_ + "/road.png'" +
                     " --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" +
                     dir_ + "/server-state/ca.pem' --setting InternetCheckAddress=localhost:" + port,
                 dir_ + "/out.txt", output, dir_),
@@ -76,14 +78,20 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   EXPECT_LT(marks["accepted"], stepFrames[8]);
   EXPECT_LT(stepFrames[14], marks["picked"]);
   EXPECT_LT(marks["picked"], stepFrames[15]);
-  // The pictures: the main menu's and the pause menu's leaderboards,
-  // settled.
+  // The pictures: the main menu's and the pause menu's leaderboards and
+  // trophies, settled.
   ASSERT_EQ(RoadScreens::kSignInRoad[8], "main menu LBScreen");
   EXPECT_LT(stepFrames[8], marks["leaderboards"]);
   EXPECT_LT(marks["leaderboards"], stepFrames[9]);
+  ASSERT_EQ(RoadScreens::kSignInRoad[10], "main menu TrophyScreen");
+  EXPECT_LT(stepFrames[10], marks["trophies"]);
+  EXPECT_LT(marks["trophies"], stepFrames[11]);
   ASSERT_EQ(RoadScreens::kSignInRoad[25], "table LBScreen");
   EXPECT_LT(stepFrames[25], marks["table-leaderboards"]);
   EXPECT_LT(marks["table-leaderboards"], stepFrames[26]);
+  ASSERT_EQ(RoadScreens::kSignInRoad[27], "table TrophyScreen");
+  EXPECT_LT(stepFrames[27], marks["table-trophies"]);
+  EXPECT_LT(marks["table-trophies"], stepFrames[28]);
 
   // The refusal kept the device's account from signing in; the Leaderboards
   // registered and signed it in once, and the page's token was asked for it.
@@ -105,10 +113,11 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
     if (line.rfind("pinball: browser asked to open ", 0) == 0) asked.push_back(line.substr(31));
   EXPECT_EQ(asked, std::vector<std::string>{"https://localhost/privacy/manage, not opened"}) << output;
 
-  // Both menus' leaderboards stand alone: the table's info pane, which
-  // stands beside the collection and the pause screen, made way for their
-  // lists (none of its pages shows anywhere in the pictures).
-  for (const char* mark : {"leaderboards", "table-leaderboards"}) {
+  // Both menus' leaderboards and trophies stand alone: the table's info
+  // pane, which stands beside the collection and the pause screen, made way
+  // for their lists and rows (none of its pages shows anywhere in the
+  // pictures).
+  for (const char* mark : {"leaderboards", "trophies", "table-leaderboards", "table-trophies"}) {
     SCOPED_TRACE(mark);
     PictureFile picture;
     std::string error;
