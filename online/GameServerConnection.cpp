@@ -90,6 +90,11 @@ GameServerConnection::GameServerConnection() : Process(Jy::PureString("GameServe
 GameServerConnection::~GameServerConnection() {
   mPauseHandler.Unregister();
   for (std::int32_t i = 0; i < mChannels.count; ++i) mChannels.items[i]->mConnection = nullptr;
+  // A channel that outlives the connection no longer calls into it.
+  if (!mTCPChannel.IsNull()) {
+    mTCPChannel->SetReceiveHandler(TCPReceiveHandler());
+    mTCPChannel->SetAnswerAwaited(TCPAnswerAwaited());
+  }
 }
 
 void GameServerConnection::SetState(eGameServerConnectionState state) {
@@ -438,6 +443,12 @@ void GameServerConnection::HandleReceivedData(PPtr<TCPChannelBase> channel, Read
   }
 }
 
+bool GameServerConnection::AwaitsAnswer() const {
+  for (std::int32_t i = 0; i < mChannels.count; ++i)
+    if (mChannels.items[i]->AwaitsAnswer()) return true;
+  return false;
+}
+
 // ----------------------------------------------------------------------- link checking
 
 bool GameServerConnection::CheckConnection(double dt) {
@@ -640,11 +651,15 @@ void GameServerConnection::StepConnecting() {
   SetState(eGameServerConnectionState::Connecting);
   if (!mTCPChannel.IsNull()) {
     mTCPChannel->SetReceiveHandler(TCPReceiveHandler());
+    mTCPChannel->SetAnswerAwaited(TCPAnswerAwaited());
     CancelProcess(mTCPChannel);
   }
   mTCPChannel = new DefaultTCPChannel(mGameServerURL, mConnectionType, PacketFramed);
   mTCPChannel->SetReceiveHandler(
       TCPReceiveHandler::create<GameServerConnection, &GameServerConnection::HandleReceivedData>(*this));
+  mTCPChannel->SetAnswerAwaited(
+      TCPAnswerAwaited::create<GameServerConnection, &GameServerConnection::AwaitsAnswer>(
+          static_cast<const GameServerConnection&>(*this)));
   AddChild(mTCPChannel.Get());
   SetInternalState(eInternalConnectionState::SettingTitleID);
   WaitForProcessStartup(mTCPChannel.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
@@ -834,6 +849,7 @@ void GameServerConnection::StepDisconnecting() {
     PPtr<DefaultTCPChannel> channel = mTCPChannel;
     mTCPChannel.Set(nullptr);
     channel->SetReceiveHandler(TCPReceiveHandler());
+    channel->SetAnswerAwaited(TCPAnswerAwaited());
     StopProcessAndWait(channel.Get());
   }
 }

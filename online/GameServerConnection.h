@@ -42,6 +42,8 @@ class GameServerChannel {
 
   // One received message, the read position after the letter.
   virtual void OnDataReceived(ReadBuffer& data) = 0;
+  // Whether something this channel sent still awaits the server's answer.
+  virtual bool AwaitsAnswer() const { return false; }
 
   // A buffer for a message of that many payload bytes, the letter already
   // written; null without a working link or beyond the largest message.
@@ -203,6 +205,8 @@ class GameServerConnection : public Process {
   void SendSignoutMsg();
   // The TCP channel's handler: one call per received packet.
   void HandleReceivedData(PPtr<TCPChannelBase> channel, ReadBuffer& data);
+  // Whether any of the message channels awaits an answer.
+  bool AwaitsAnswer() const;
 
   // Keeps the link alive and notices silence and a broken link (then the
   // error handling has started and the answer is false).

@@ -277,6 +277,21 @@ void GameServerTransactionManager::FinishGameServerTransaction(GameServerTransac
       mTransactions.end());
 }
 
+bool GameServerTransactionManager::AwaitsAnswer() const {
+  for (const PPtr<GameServerTransaction>& transaction : mTransactions) {
+    if (transaction.IsNull() || transaction->GetState() != eProcessState::Work) continue;
+    switch (transaction->GetTransactionState()) {
+      case eGSTransactionState::WaitForStart:
+      case eGSTransactionState::WaitForUpload:
+      case eGSTransactionState::WaitForResponse:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 void GameServerTransactionManager::OnDataReceived(ReadBuffer& data) {
   if (data.GetRemaining() < 1) return;
   const std::uint8_t command = data.ReadUInt8();

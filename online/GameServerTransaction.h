@@ -148,6 +148,9 @@ class GameServerTransactionManager : public Process, public GameServerChannel {
   // Forgets the transaction: no longer current, no longer routed to.
   void FinishGameServerTransaction(GameServerTransaction* transaction);
   void OnDataReceived(ReadBuffer& data) override;
+  // A transaction at work waits for the server's start, upload or request
+  // reply.
+  bool AwaitsAnswer() const override;
   // The first transaction of the id, when its nonce matches.
   PPtr<GameServerTransaction> FindTransaction(std::uint64_t id, std::uint64_t nonce) const;
 

@@ -39,6 +39,7 @@ bool GameServerUserProcess::OnStart(double) {
   }
   WriteRequest(*buffer);
   Send(*buffer);
+  mSent = true;
   return true;
 }
 

@@ -24,6 +24,8 @@ class GameServerUserProcess : public Process, public GameServerChannel {
   // The request's payload (after the letter) and its size.
   virtual std::int32_t GetRequestSize() const = 0;
   virtual void WriteRequest(WriteBuffer& buffer) const = 0;
+  // The request went out and the reply has not ended the process yet.
+  bool AwaitsAnswer() const override { return mSent && GetState() == eProcessState::Work; }
 
  protected:
   ~GameServerUserProcess() override;
@@ -31,6 +33,9 @@ class GameServerUserProcess : public Process, public GameServerChannel {
   bool OnWork(double dt) override;
 
   PPtr<GameServerConnection> mOwner;
+
+ private:
+  bool mSent = false;
 };
 
 // Texts of the requests go out as 1L or 2L strings: they are cut to what

@@ -404,12 +404,13 @@ bool cLOMConnectToQRTProcess::OnStop(double dt) {
     AddError(eLQVErrorSourceOperation, kErrorSignInFailed, !GetConfig().NoRetry,
              localized("QRT_SIGNIN_ERROR"), true);
   if (connection().GetState() == eGameServerConnectionState::SignedIn) {
-    if (!userProfile.isPPAccepted()) {
-      connection().Signout();
-      gVELMORGameServer.SetRestrictedUser(true);
-    } else {
-      gVELMORGameServer.SetRestrictedUser(false);
-    }
+    const bool restricted = !userProfile.isPPAccepted();
+    if (restricted) connection().Signout();
+    gVELMORGameServer.SetRestrictedUser(restricted);
+    // The account process left this sign-in to the operation: its own flag
+    // follows, or a later refusal of changed terms by this signed-in player
+    // would be taken for one without an account.
+    if (cJXiOSQRTUserProcess* account = cJXiOSQRTUserProcess::Find()) account->SetRestricted(restricted);
   }
   if (!cQRTOnlineOperationBaseProcess::OnStop(dt)) return false;
   if (!mCallbackCalled) {

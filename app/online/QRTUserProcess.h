@@ -117,6 +117,8 @@ class cJXiOSQRTUserProcess : public PlatformLib::Process,
   std::int32_t GetReturnState() const { return mReturnState; }
   std::int32_t GetPendingState() const { return mPendingState; }
   bool IsRestricted() const { return mRestricted; }
+  // Settled by a foreground sign-in, which this process leaves alone.
+  void SetRestricted(bool restricted) { mRestricted = restricted; }
   cSpecialMsgBoxInstance* GetLegalTermsBox() const;
   cGUIDefaultMsgBoxInstance* GetDeleteConfirmBox() const;
   cQRTOnlineOperationBaseProcess* GetDeleteOperation() const { return mDeleteOperation.Get(); }

@@ -40,6 +40,7 @@
 #include "online/AchievementHandler.h"
 #include "online/GameServer.h"
 #include "online/GameServerTime.h"
+#include "platformlib/net/TCPChannel.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/system/PlatformServices.h"
 #include "rvn/balls/BallManager.h"
@@ -133,6 +134,9 @@ namespace {
 constexpr const char* kOpaqueGuiQuadsSetting = "render.opaque_gui_quads";
 // How long a headless run waits, at most, for a download to end.
 constexpr std::int32_t kHeadlessTransferMilliseconds = 60000;
+// How long a headless replay's frame waits, at most, for an awaited answer
+// of the game server.
+constexpr double kHeadlessAnswerSeconds = 20.0;
 
 // A change that failed to load (only outside data fails recoverably: the
 // model file given to the viewer) ends the run with an error instead of
@@ -514,11 +518,18 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // a windowed run.
   const std::int32_t previousTransferBound =
       cDownloaderBase::SetCompleteTransfersWithin(options.headless ? kHeadlessTransferMilliseconds : 0);
+  // And a replay meets each answer of the game server on the same frame:
+  // the frame whose step awaits one (or makes the connection) waits for it
+  // in real time instead of running on while it crosses the loopback.
+  const double previousAnswerBound = PlatformLib::GetAnswerWaitBound();
+  PlatformLib::SetAnswerWaitBound(options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds
+                                                                                 : 0.0);
   gameFlow.flowManager().loaderDelayMilliseconds = options.loaderDelayMilliseconds;
   summary.endReason = session.displayLink->run(tick, platform);
   gameFlow.setChangeFailedHook(previousFailedHook);
   gameFlow.setCompleteChangesAtOnce(false);
   cDownloaderBase::SetCompleteTransfersWithin(previousTransferBound);
+  PlatformLib::SetAnswerWaitBound(previousAnswerBound);
   gameFlow.flowManager().loaderDelayMilliseconds = 0;
   runningDisplayLink = nullptr;
   if (windowLink != nullptr) windowLink->setEventObserver(nullptr);

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -174,6 +175,7 @@ std::int32_t SocketBase::FinishIOCompletionPortWrite() {
 }
 bool SocketBase::IsClosed() { JY_FATAL("SocketBase: IsClosed not supplied"); }
 void SocketBase::Close(bool) { JY_FATAL("SocketBase: Close not supplied"); }
+bool SocketBase::WaitReady(std::int32_t, double) { return false; }
 
 // LinuxSocket ----------------------------------------------------------------------------
 
@@ -250,6 +252,20 @@ std::int32_t LinuxSocket::IsReady(std::int32_t mode) {
   const int count = ::poll(&entry, 1, 0);
   if (count < 0) return MapError(errno);
   return count == 1 && entry.revents == entry.events ? NetDone : NetPending;
+}
+
+bool LinuxSocket::WaitReady(std::int32_t mode, double seconds) {
+  MutexLock lock(mMutex);
+  if (mDescriptor == -1 || seconds <= 0.0) return false;
+  pollfd entry;
+  entry.fd = mDescriptor;
+  entry.events = static_cast<short>(((mode & 1) != 0 ? POLLIN : 0) | ((mode & 2) != 0 ? POLLOUT : 0));
+  entry.revents = 0;
+  // Whole milliseconds, at least one: a wait that rounds to 0 would spin.
+  const double ms = std::min(seconds * 1000.0, 2.0e9);
+  const int count = ::poll(&entry, 1, std::max(1, static_cast<int>(ms)));
+  // An error or a hang-up counts as ready: the next read or write tells.
+  return count == 1 && entry.revents != 0;
 }
 
 std::int32_t LinuxSocket::IsConnected() {

@@ -86,6 +86,9 @@ class SocketBase : public ReferenceCountedObject {
   virtual std::int32_t FinishIOCompletionPortWrite();
   virtual bool IsClosed();
   virtual void Close(bool callerHoldsLock);
+  // Waits at most `seconds` of real time for the socket to become readable
+  // (mode bit 0) or writable (bit 1); true when it did. The base cannot wait.
+  virtual bool WaitReady(std::int32_t mode, double seconds);
 
   const IPNetworkAddress& GetAddress() const { return mAddress; }
   std::int32_t GetAddressFamily() const { return mFamily; }
@@ -122,6 +125,7 @@ class LinuxSocket : public SocketBase {
   std::int32_t FinishIOCompletionPortWrite() override { return NetDone; }
   bool IsClosed() override { return mDescriptor == -1; }
   void Close(bool callerHoldsLock) override;
+  bool WaitReady(std::int32_t mode, double seconds) override;
 
   // Mode bit 0: readable, bit 1: writable. One poll without waiting: 0 when
   // exactly the asked events are reported, else 2.

@@ -3,13 +3,34 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include "jy/base/Fatal.h"
+#include "jy/core/Log.h"
 #include "jy/core/Time.h"
 #include "platformlib/core/Time.h"
 #include "platformlib/net/SSLIO.h"
 
 namespace PlatformLib {
+
+namespace {
+
+Jy::Log netLog(Jy::log, "net", Jy::logInfo);
+
+std::atomic<double> gAnswerWaitBound{0.0};
+
+// Real seconds of the steady clock: the waits for a peer are bounded in
+// real time, whatever the engine clock does meanwhile.
+double RealSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void SetAnswerWaitBound(double seconds) { gAnswerWaitBound.store(seconds > 0.0 ? seconds : 0.0); }
+
+double GetAnswerWaitBound() { return gAnswerWaitBound.load(); }
 
 const char* GetTCPDetailedErrorName(std::int32_t code) {
   switch (code) {
@@ -34,9 +55,9 @@ const char* GetTCPDetailedErrorName(std::int32_t code) {
 
 // ResolveAddressJob --------------------------------------------------------------------------
 
-ResolveAddressJob::ResolveAddressJob(const Jy::PureString& address)
+ResolveAddressJob::ResolveAddressJob(const Jy::PureString& address, bool runInline)
     : Job("ResolveAddress", "Default", CompletionDelegate()), mAddress(address) {
-  SetRunInline(false);
+  SetRunInline(runInline);
 }
 
 void ResolveAddressJob::OnRun() {
@@ -120,7 +141,9 @@ bool DefaultTCPChannel::OnStart(double) {
   for (;;) {
     switch (mConnectStep) {
       case 0:
-        mResolveJob = new ResolveAddressJob(mAddress);
+        // Waiting runs resolve at once: a worker's timing must not decide
+        // the frame the connection is made on.
+        mResolveJob = new ResolveAddressJob(mAddress, GetAnswerWaitBound() > 0.0);
         mConnectStep = 1;
         WaitForJob(mResolveJob.Get(), eSubProcessFinishTask::Nothing, eSubProcessFinishTask::Nothing,
                    eSubProcessFinishTask::Cancel);
@@ -138,6 +161,9 @@ bool DefaultTCPChannel::OnStart(double) {
         break;
       }
       case 2:
+        if (!mIPv4.IsNull() && mIPv4->IsConnected() == NetPending && GetAnswerWaitBound() > 0.0 &&
+            WaitForPeer(*mIPv4, 2, RealSeconds() + GetAnswerWaitBound()))
+          break;
         if (!mIPv4.IsNull() && mIPv4->IsConnected() == NetPending &&
             Time::GetSeconds() - mConnectStart <= kIPv4HeadStart)
           return false;
@@ -166,7 +192,12 @@ bool DefaultTCPChannel::OnStart(double) {
         if (!HasError()) ProcessReceive();
         if (HasError()) return true;
         const std::int32_t result = mPacketLayer->NIOIsConnected();
-        if (result == NetPending) return false;
+        if (result == NetPending) {
+          // Waiting runs finish the handshake within the step.
+          if (GetAnswerWaitBound() > 0.0 && WaitForPeer(*mSocket, 1, RealSeconds() + GetAnswerWaitBound()))
+            break;
+          return false;
+        }
         if (result != NetDone) {
           SetError(result, TCPErrorIO);
           return true;
@@ -247,7 +278,33 @@ bool DefaultTCPChannel::OnWork(double) {
   ProcessSend();
   if (HasError()) return true;
   ProcessReceive();
+  if (!HasError()) AwaitAnswers();
   return HasError();
+}
+
+bool DefaultTCPChannel::WaitForPeer(SocketBase& socket, std::int32_t mode, double until) {
+  for (;;) {
+    const double left = until - RealSeconds();
+    if (left <= 0.0 || GetAnswerWaitBound() <= 0.0) break;
+    if (socket.WaitReady(mode, left)) return true;
+  }
+  if (GetAnswerWaitBound() > 0.0) {
+    JY_LOG(netLog, Jy::logError, "%n: no answer within %n s of real time; steps wait for the peer no more",
+           mAddress, static_cast<std::int32_t>(GetAnswerWaitBound()));
+    SetAnswerWaitBound(0.0);
+  }
+  return false;
+}
+
+void DefaultTCPChannel::AwaitAnswers() {
+  if (GetAnswerWaitBound() <= 0.0 || mAnswerAwaited.object == nullptr) return;
+  const double until = RealSeconds() + GetAnswerWaitBound();
+  while (!HasError() && !mSocket.IsNull() && mAnswerAwaited()) {
+    // What the handlers staged goes out before the wait for its answer.
+    ProcessSend();
+    if (HasError() || !WaitForPeer(*mSocket, 1, until)) return;
+    ProcessReceive();
+  }
 }
 
 void DefaultTCPChannel::ProcessSend() {

@@ -57,7 +57,8 @@ enum eTCPPacketType : std::int32_t {
 // Resolves "host:port" on the "Default" job queue.
 class ResolveAddressJob : public Job {
  public:
-  explicit ResolveAddressJob(const Jy::PureString& address);
+  // runInline: resolved at once inside Start, on the starting thread.
+  explicit ResolveAddressJob(const Jy::PureString& address, bool runInline = false);
 
   // Copies the first address of the family; false when there is none.
   bool FindFirstAddressByType(std::int32_t family, IPNetworkAddress& out) const;
@@ -75,6 +76,17 @@ class ResolveAddressJob : public Job {
 
 class TCPChannelBase;
 using TCPReceiveHandler = Jy::Delegate<void(PPtr<TCPChannelBase>, ReadBuffer&)>;
+// Whether the channel's owner awaits an answer to something it sent.
+using TCPAnswerAwaited = Jy::Delegate<bool()>;
+
+// Runs whose frames must not depend on how fast the peer answers (a
+// headless replay against a server): a channel's step does not end while
+// its connection is being made or while its owner awaits an answer, but
+// waits for the peer's bytes, at most this many real seconds in one step.
+// When that bound passes the waits end for the rest of the run with a
+// logged error. 0 (the default): steps never wait.
+void SetAnswerWaitBound(double seconds);
+double GetAnswerWaitBound();
 
 class TCPChannelBase : public Process {
  public:
@@ -95,6 +107,7 @@ class TCPChannelBase : public Process {
   eTCPDetailedErrorCode GetDetailedError() const { return mDetailedError; }
   double GetLastActivity() const { return mLastActivity; }
   void SetReceiveHandler(const TCPReceiveHandler& handler) { mReceiveHandler = handler; }
+  void SetAnswerAwaited(const TCPAnswerAwaited& awaited) { mAnswerAwaited = awaited; }
 
  protected:
   ~TCPChannelBase() override;
@@ -104,6 +117,7 @@ class TCPChannelBase : public Process {
   eTCPDetailedErrorCode mDetailedError = TCPErrorOK;
   double mLastActivity = 0.0;
   TCPReceiveHandler mReceiveHandler;
+  TCPAnswerAwaited mAnswerAwaited;
 };
 
 class DefaultTCPChannel : public TCPChannelBase, public NetworkIO {
@@ -164,6 +178,12 @@ class DefaultTCPChannel : public TCPChannelBase, public NetworkIO {
 
  private:
   bool StepCheck();
+  // With a wait bound: waits for the socket to become readable (mode 1) or
+  // writable (2) until `until` (real seconds of the steady clock); false
+  // when the bound passed (reported once, and the waits end).
+  bool WaitForPeer(SocketBase& socket, std::int32_t mode, double until);
+  // With a wait bound: receives until the owner no longer awaits an answer.
+  void AwaitAnswers();
   bool BuildCryptoLayer();
   void ProcessSend();
   void ProcessReceive();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "online/GameServerErrorReport.h"
+#include "platformlib/net/TCPChannel.h"
 #include "tests/online/GameServerTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tools/localserver/HttpServer.h"
@@ -129,6 +130,45 @@ std::string Pattern(std::size_t n) {
   std::string text;
   for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
   return text;
+}
+
+// A headless replay's frames wait for the server: with a wait bound, the
+// sign-in (the connection made, the title announced, the account registered
+// and signed in) and a transaction's start and answer take the same few
+// updates in every run, however long the bytes take on the loopback.
+TEST_F(Transactions, WithAWaitBoundTheSignInAndAnAnswerTakeTheSameUpdatesEveryTime) {
+  struct ScopedBound {
+    ScopedBound() { PlatformLib::SetAnswerWaitBound(20.0); }
+    ~ScopedBound() { PlatformLib::SetAnswerWaitBound(0.0); }
+  } bound;
+  constexpr int kLimit = 200;
+  std::vector<int> signIns;
+  std::vector<int> answers;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    GameServerConnection::ClearUserInfoCache();
+    RemoveCacheFile();
+    StartServer();
+    MakeConnection();
+    connection->Connect(GuestParams());
+    int updates = 0;
+    for (; !SignedIn() && updates < kLimit; ++updates) Advance(0);
+    signIns.push_back(updates);
+    ASSERT_TRUE(SignedIn()) << Dump();
+    manager = new GameServerTransactionManager(connection.Get());
+    transaction = new EchoTransaction(manager, "ping");
+    updates = 0;
+    for (; !transaction->Finished() && updates < kLimit; ++updates) Advance(0);
+    answers.push_back(updates);
+    EXPECT_EQ(transaction->results, std::vector<std::string>{"ping"}) << Dump();
+    transaction.Set(nullptr);
+    EndSignedInCase();
+  }
+  EXPECT_EQ(PlatformLib::GetAnswerWaitBound(), 20.0) << "no wait ran into the bound";
+  EXPECT_EQ(signIns[0], signIns[1]);
+  EXPECT_LE(signIns[0], 30);
+  EXPECT_EQ(answers[0], answers[1]);
+  EXPECT_LE(answers[0], 4);
 }
 
 TEST_F(Transactions, RepliesEndTheTransactionAsTheirResultSays) {

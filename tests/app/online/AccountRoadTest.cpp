@@ -332,6 +332,32 @@ TEST_F(AccountRoad, AScreenSignsTheDeviceInAndThenAsksTheTermsNeverAccepted) {
   EXPECT_EQ(answers.results.size(), 1u);
 }
 
+// The same player, restricted by the refusal at the start, accepts the terms
+// at the screen's sign-in; when the terms change later and this signed-in
+// player refuses them, the player's data are offered for deletion as for any
+// signed-in player, not kept restricted as if there were no account.
+TEST_F(AccountRoad, AScreensSignInLiftsTheRestrictionOfAnEarlierRefusal) {
+  userProfile.gameServer.values.ppAccepted = false;
+  userProfile.gameServer.values.ppVersion = -1;
+  EXPECT_TRUE(process->IsRestricted());
+  SignInAnswers answers;
+  EXPECT_FALSE(net.ForceSignInIfNeeded(answers.Callback()));
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
+  ASSERT_TRUE(answer(0));
+  ASSERT_TRUE(Pump([&] { return !answers.results.empty(); })) << dump();
+  ASSERT_EQ(answers.results, std::vector<bool>{true});
+  EXPECT_FALSE(process->IsRestricted());
+  EXPECT_FALSE(gVELMORGameServer.IsRestrictedUser());
+
+  gVODHandler.SetPPVersion(3);
+  process->OnGameCenterUserEvent(Net::UserSignedIn);
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
+  EXPECT_EQ(shownText(), "text of LOC_PRIVACY_POLICY_RECONFIRM_DESC");
+  ASSERT_TRUE(answer(1));
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
+  EXPECT_EQ(shownText(), "text of LOC_GDPR_ERASURE_AREYOUSURE_DESC");
+}
+
 // Refusing the terms at the screen's sign-in offers the deletion of the
 // player's data; confirmed, the server holds nothing of the player's any
 // more and the account stays signed out.

@@ -279,8 +279,13 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   // overall (the pad's button 0x8) once the friends' rows are in. The
   // screen asks for its one page, the board's first 100 ranks, and its
   // list holds them all, from the first.
+  // Then the right stick, pushed down three times, walks the list's cursor
+  // down three rows: the table's info pane made way for the screen and does
+  // not take the stick.
   std::vector<std::pair<long long, std::string>> paging = toBoards;
   paging.emplace_back(resultPress + 150, pad("8"));
+  for (const long long push : {resultPress + 220, resultPress + 240, resultPress + 260})
+    paging.emplace_back(push, "0 0 0 0 0 0 0 0 0 0 0 -1 0");
   ASSERT_TRUE(writeRoad("paging.txt", paging));
   ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(resultPress + 300) +
                                        " --size 90x160 --input '" + dir_ + "/paging.txt'" + online +
@@ -313,7 +318,7 @@ TEST_F(OnlineRun, ADemoGamesScoreReachesTheServersBoardOnce) {
   char last[64];
   std::snprintf(last, sizeof last, " Seeded %03zu %zu", 100 - seeded, 10 * (131 - (100 - seeded)));
   EXPECT_NE(pageRows[99].find(last), std::string::npos) << pageRows[99];
-  EXPECT_EQ(listLine, "top 0, cursor 0 of 100") << output;
+  EXPECT_EQ(listLine, "top 3, cursor 0 of 100") << output;
 
   // The first player starts the program again, into the collection: the
   // demo table's icon asks for its trophies, and the platform account

@@ -147,7 +147,9 @@ inline const std::vector<std::string> kHotseatRoad = NewPlayerTo({
 // to the game server and ask the terms again; accepted, the leaderboards,
 // Back, the Trophies, Back, the options, their Legal row and the legal
 // links' Your personal data, whose account picker takes the device's
-// account; the page is asked of the browser.
+// account; the page is asked of the browser. Back to the collection and
+// into the demo table: paused, the pause screen's Leaderboards, Back, its
+// Trophies, Back, and the table resumed.
 inline const std::vector<std::string> kSignInRoad = NewPlayerTo({
     "main menu SpecialMsgBoxPopup",
     "main menu LBScreen",
@@ -158,6 +160,20 @@ inline const std::vector<std::string> kSignInRoad = NewPlayerTo({
     "main menu LegalResourcesScreen",
     "main menu SpecialMsgBoxPopup",
     "main menu LegalResourcesScreen",
+    "main menu OptionsScreen",
+    "main menu CollectionScreen",
+    "main menu CollectionGroupScreen",
+    "main menu TableScreen",
+    "main menu Tutorial",
+    "main menu TableScreen",
+    "main menu LoadingScreen",
+    "table -",
+    "table PauseScreen",
+    "table LBScreen",
+    "table PauseScreen",
+    "table TrophyScreen",
+    "table PauseScreen",
+    "table -",
 });
 
 // data/recordings/download_road.txt, from a home whose terms were accepted,

@@ -3,9 +3,12 @@
 // legal terms at the start; the collection's Leaderboards sign the device's
 // account in to the game server and ask the terms again; accepted, the
 // leaderboards open, then the trophies, then Your personal data, whose
-// page is asked of the browser with a token from the server.
+// page is asked of the browser with a token from the server; then the demo
+// table, paused, whose pause screen opens the leaderboards and the trophies
+// of the signed-in player.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/app/startup/ServerProcess.h"
+#include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 
 namespace {
 
@@ -37,7 +42,8 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   PINBALL_WHOLE_REPLAY_TEST();
   const std::string recording = readFile(PINBALL_SIGNIN_ROAD);
   std::map<std::string, long long> marks = ProgramRun::recordingMarks(recording);
-  for (const char* name : {"refused", "accepted", "picked", "frames"})
+  for (const char* name : {"refused", "accepted", "picked", "leaderboards", "trophies", "table-leaderboards",
+                           "table-trophies", "frames"})
     ASSERT_EQ(marks.count(name), 1u) << name;
   std::string listening;
   ASSERT_TRUE(server.Start(dir_ + "/server-state", dir_ + "/server.log", listening));
@@ -48,7 +54,10 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   ASSERT_EQ(ProgramRun::runPinball(
                 "--headless --frames " + std::to_string(marks["frames"]) +
                     " --size 270x480 --input '" PINBALL_SIGNIN_ROAD "' --trace '" + trace +
-                    "' --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" +
+                    "' --screenshot-at " + std::to_string(marks["leaderboards"]) + "," +
+                    std::to_string(marks["trophies"]) + "," + std::to_string(marks["table-leaderboards"]) +
+                    "," + std::to_string(marks["table-trophies"]) + " --screenshot '" + dir_ + "/road.png'" +
+                    " --setting GameServerAddress=localhost:" + port + " --setting 'GameServerCAFile=" +
                     dir_ + "/server-state/ca.pem' --setting InternetCheckAddress=localhost:" + port,
                 dir_ + "/out.txt", output, dir_),
             0)
@@ -69,6 +78,20 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   EXPECT_LT(marks["accepted"], stepFrames[8]);
   EXPECT_LT(stepFrames[14], marks["picked"]);
   EXPECT_LT(marks["picked"], stepFrames[15]);
+  // The pictures: the main menu's and the pause menu's leaderboards and
+  // trophies, settled.
+  ASSERT_EQ(RoadScreens::kSignInRoad[8], "main menu LBScreen");
+  EXPECT_LT(stepFrames[8], marks["leaderboards"]);
+  EXPECT_LT(marks["leaderboards"], stepFrames[9]);
+  ASSERT_EQ(RoadScreens::kSignInRoad[10], "main menu TrophyScreen");
+  EXPECT_LT(stepFrames[10], marks["trophies"]);
+  EXPECT_LT(marks["trophies"], stepFrames[11]);
+  ASSERT_EQ(RoadScreens::kSignInRoad[25], "table LBScreen");
+  EXPECT_LT(stepFrames[25], marks["table-leaderboards"]);
+  EXPECT_LT(marks["table-leaderboards"], stepFrames[26]);
+  ASSERT_EQ(RoadScreens::kSignInRoad[27], "table TrophyScreen");
+  EXPECT_LT(stepFrames[27], marks["table-trophies"]);
+  EXPECT_LT(marks["table-trophies"], stepFrames[28]);
 
   // The refusal kept the device's account from signing in; the Leaderboards
   // registered and signed it in once, and the page's token was asked for it.
@@ -89,6 +112,23 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
   for (const std::string& line : lines(output))
     if (line.rfind("pinball: browser asked to open ", 0) == 0) asked.push_back(line.substr(31));
   EXPECT_EQ(asked, std::vector<std::string>{"https://localhost/privacy/manage, not opened"}) << output;
+
+  // Both menus' leaderboards and trophies stand alone: the table's info
+  // pane, which stands beside the collection and the pause screen, made way
+  // for their lists and rows (none of its pages shows anywhere in the
+  // pictures).
+  for (const char* mark : {"leaderboards", "trophies", "table-leaderboards", "table-trophies"}) {
+    SCOPED_TRACE(mark);
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(marks[mark]) + ".png", error)) << error;
+    for (const GuiPack::KitTexture& kit : GuiPack::kInfoPaneTextures) {
+      const std::string name = kit.file;
+      if (name.rfind("gui_info_page_", 0) != 0) continue;
+      const std::array<int, 3> colour = {kit.rgba[0], kit.rgba[1], kit.rgba[2]};
+      EXPECT_EQ(ProgramRun::countColour(picture, colour, 0, picture.width), 0) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -399,6 +399,94 @@ TEST_F(ChannelTest, AnotherAesKeySettingIsUsed) {
   ASSERT_TRUE(Pump([&] { return Ended(channel.Get()); }));
 }
 
+// The owner of a channel that awaits the peer's answer until it has one.
+struct Awaiting {
+  void OnMessage(PPtr<TCPChannelBase>, ReadBuffer& message) { answers.push_back(Text(message)); }
+  bool Awaits() const { return awaiting && answers.empty(); }
+  bool awaiting = true;
+  std::vector<std::string> answers;
+};
+
+// Sets the wait bound for one test and puts it back to none.
+struct ScopedWaitBound {
+  explicit ScopedWaitBound(double seconds) { SetAnswerWaitBound(seconds); }
+  ~ScopedWaitBound() { SetAnswerWaitBound(0.0); }
+};
+
+// With a wait bound the connection is made within the same few steps over
+// every connection type, however long the handshake takes in real time,
+// and the step that awaits an answer returns with the answer handled: a
+// replay's frames do not depend on how fast the peer answers.
+TEST_F(ChannelTest, WithAWaitBoundTheConnectionAndEachAwaitedAnswerTakeFixedSteps) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    eConnectionType connection;
+  };
+  const Case cases[] = {
+      {"plain", Mode::Framed, ConnectionNone},
+      {"aes", Mode::AES, ConnectionAES},
+      {"tls", Mode::TLS, ConnectionTLS12},
+  };
+  ScopedWaitBound bound(20.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackPeer peer(c.mode, false, kBuiltIn);
+    ASSERT_TRUE(peer.Start());
+    PPtr<DefaultTCPChannel> channel =
+        Open(peer.Address(c.mode == Mode::TLS ? "localhost" : ""), c.connection, PacketFramed);
+    Awaiting owner;
+    owner.awaiting = false;
+    channel->SetReceiveHandler(TCPReceiveHandler::create<Awaiting, &Awaiting::OnMessage>(owner));
+    channel->SetAnswerAwaited(
+        TCPAnswerAwaited::create<Awaiting, &Awaiting::Awaits>(static_cast<const Awaiting&>(owner)));
+    // The name resolved at once, the connect and the handshake waited for.
+    for (int step = 0; step < 3 && !Connected(channel.Get()); ++step) gProcessManager.Update();
+    ASSERT_TRUE(Connected(channel.Get())) << GetTCPDetailedErrorName(channel->GetDetailedError());
+    // Each request's echo is handled in the one step after it is sent.
+    for (const char* request : {"first", "second"}) {
+      owner.answers.clear();
+      owner.awaiting = true;
+      ASSERT_EQ(SendText(channel.Get(), request), NetDone);
+      gProcessManager.Update();
+      EXPECT_EQ(owner.answers, std::vector<std::string>{request});
+    }
+    // Nothing awaited: the step does not wait.
+    owner.awaiting = false;
+    owner.answers.clear();
+    const auto before = std::chrono::steady_clock::now();
+    gProcessManager.Update();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_TRUE(owner.answers.empty());
+    EXPECT_DOUBLE_EQ(GetAnswerWaitBound(), 20.0);
+    channel->Stop();
+    ASSERT_TRUE(Pump([&] { return Ended(channel.Get()); }));
+  }
+}
+
+// An answer that never comes ends the waits once the bound has passed: the
+// step returns, the channel still works, and later steps run on unwaited.
+TEST_F(ChannelTest, AnAnswerThatNeverComesEndsTheWaitsAtTheBound) {
+  LoopbackPeer peer(Mode::Framed);
+  ASSERT_TRUE(peer.Start());
+  ScopedWaitBound bound(0.05);
+  PPtr<DefaultTCPChannel> channel = Open(peer.Address(), ConnectionNone, PacketFramed);
+  Awaiting owner;
+  channel->SetReceiveHandler(TCPReceiveHandler::create<Awaiting, &Awaiting::OnMessage>(owner));
+  ASSERT_TRUE(Pump([&] { return Connected(channel.Get()) || Ended(channel.Get()); }));
+  ASSERT_TRUE(Connected(channel.Get()));
+  // Awaited with nothing sent: the peer has nothing to answer.
+  channel->SetAnswerAwaited(
+      TCPAnswerAwaited::create<Awaiting, &Awaiting::Awaits>(static_cast<const Awaiting&>(owner)));
+  gProcessManager.Update();
+  EXPECT_TRUE(owner.answers.empty());
+  EXPECT_EQ(GetAnswerWaitBound(), 0.0) << "the waits end";
+  EXPECT_TRUE(Connected(channel.Get()));
+  EXPECT_FALSE(channel->HasError());
+  channel->Stop();
+  ASSERT_TRUE(Pump([&] { return Ended(channel.Get()); }));
+}
+
 TEST(TCPErrorNameTest, EveryCodeHasItsName) {
   const char* names[] = {"OK",      "DNS_Error", "NoAdress", "Connection_Failed",
                          "IOError", "Overload",  "Timeout"};
