@@ -22,6 +22,13 @@ using Mode = LocalServer::LoopbackPeer::Mode;
 const unsigned char kBuiltIn[16] = {0x7C, 0x9E, 0x0A, 0x2B, 0x4D, 0x6F, 0x81, 0xC3,
                                     0x5E, 0x07, 0xB9, 0xA1, 0xD3, 0xF5, 0x2C, 0x64};
 
+// A peer's mode and the channel's connection type that speaks to it.
+struct ConnectionCase {
+  const char* name;
+  Mode mode;
+  eConnectionType connection;
+};
+
 std::string Text(ReadBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.GetData()),
                      static_cast<std::size_t>(buffer.GetLength()));
@@ -99,18 +106,13 @@ TEST_F(ChannelTest, ARawChannelEchoesTheStream) {
 }
 
 TEST_F(ChannelTest, FramedMessagesGoBothWaysOverEveryConnectionType) {
-  struct Case {
-    const char* name;
-    Mode mode;
-    eConnectionType connection;
-  };
-  const Case cases[] = {
+  const ConnectionCase cases[] = {
       {"plain", Mode::Framed, ConnectionNone},
       {"aes", Mode::AES, ConnectionAES},
       {"tls", Mode::TLS, ConnectionTLS},
       {"tls 1.2", Mode::TLS, ConnectionTLS12},
   };
-  for (const Case& c : cases) {
+  for (const ConnectionCase& c : cases) {
     LoopbackPeer peer(c.mode, false, kBuiltIn);
     ASSERT_TRUE(peer.Start());
     const std::string host = c.mode == Mode::TLS ? "localhost" : "";
@@ -418,18 +420,13 @@ struct ScopedWaitBound {
 // and the step that awaits an answer returns with the answer handled: a
 // replay's frames do not depend on how fast the peer answers.
 TEST_F(ChannelTest, WithAWaitBoundTheConnectionAndEachAwaitedAnswerTakeFixedSteps) {
-  struct Case {
-    const char* name;
-    Mode mode;
-    eConnectionType connection;
-  };
-  const Case cases[] = {
+  const ConnectionCase cases[] = {
       {"plain", Mode::Framed, ConnectionNone},
       {"aes", Mode::AES, ConnectionAES},
       {"tls", Mode::TLS, ConnectionTLS12},
   };
   ScopedWaitBound bound(20.0);
-  for (const Case& c : cases) {
+  for (const ConnectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackPeer peer(c.mode, false, kBuiltIn);
     ASSERT_TRUE(peer.Start());
