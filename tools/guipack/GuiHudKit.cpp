@@ -104,7 +104,7 @@ JyTool::ModelFile hudModel() {
       {"dotMatrix", "dotMatrix", "", kHudDotMatrixWidth, kHudDotMatrixHeight, 0.0f, true},
       {"rectangle_counter", "rectangle_counter", "gui_white.jyt", 1.0f, 1.0f, 0.3f},
       {"dmx_back", "dmx_back", "gui_panel.jyt", kHudDotMatrixWidth, kHudDotMatrixHeight, -0.1f, true},
-      {"multi_bg_line", "multi_bg_line", "gui_white.jyt", 2.0f, 0.04f, -0.05f},
+      {"multi_bg_line", "multi_bg_line", "gui_white.jyt", kHudRaceLineWidth, kHudRaceLineHeight, -0.05f, true},
       {"plane_multi_text", "plane_multi_text", "gui_panel.jyt", 2.0f, 0.3f, -0.05f},
       {"multi_arrow_red", "multi_arrow_red", "gui_button.jyt", 0.2f, 0.2f, 0.1f},
       {"multi_arrow_green", "multi_arrow_green", "gui_table_icon.jyt", 0.2f, 0.2f, 0.1f},

@@ -30,6 +30,7 @@
 #include "menu/TableGUILayoutComponent.h"
 #include "shell/DisplayManager.h"
 #include "table/PlayTable.h"
+#include "table/TableHudLayout.h"
 #include "tests/gui/movie/TextMovieFixture.h"
 #include "tests/menu/TestDisplaySize.h"
 #include "tests/support/GlTestSupport.h"
@@ -163,6 +164,51 @@ TEST_F(HudMovieTest, TheLayoutPlacesTheModelsSpacesAtTwoResolutions) {
   }
   userProfile.tableHud.values = kept;
   movie.Hide();
+}
+
+// The race's line lies under its arrows' whole track: from the track's
+// start to its end, as long as the display above it, at every HUD unit and
+// display size; the arrows sit on it.
+TEST(HudRaceLine, TheLineSpansTheArrowsTrack) {
+  struct Case {
+    int width, height;
+    std::int32_t sizeClass;
+  };
+  const Case cases[] = {{270, 480, 2}, {540, 960, 3}, {1136, 640, 1}, {2048, 1536, 3}, {2048, 1536, 1}};
+  // One player past the goal (its arrow at the track's end), one without a
+  // point (at its start).
+  const Layout::RaceMember members[2] = {{0, 2000, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " class " +
+                 std::to_string(c.sizeClass));
+    const std::int32_t unit = Layout::HudUnit(c.width, c.height);
+    TableHudLayout hud;
+    hud.dmSize = c.sizeClass;
+    Layout layout;
+    for (int frame = 0; frame < 20; ++frame)
+      layout.StepRace(members, 2, 1000, 0.0f, 2000, c.sizeClass, unit, hud.multiScale(), 12, 40, c.width,
+                      c.height);
+    const Layout::NodePlacement& line = layout.GetRaceLine();
+    const Layout::NodePlacement& end = layout.GetArrow(0).place;
+    const Layout::NodePlacement& start = layout.GetArrow(1).place;
+    ASSERT_TRUE(line.shown);
+    ASSERT_TRUE(end.shown && start.shown);
+    const float left = line.x;
+    const float right = line.x + GuiPack::kHudRaceLineWidth * line.scaleX;
+    // As long as the display of that size class, in node units.
+    EXPECT_NEAR(right - left,
+                static_cast<float>(TableHudLayout::dotMatrixWidths[c.sizeClass] * unit / 256) / 100.0f, 0.02f);
+    // The track runs inside the line, as far from either end.
+    EXPECT_GT(start.x, left);
+    EXPECT_LT(end.x, right);
+    EXPECT_NEAR(start.x - left, right - end.x, 0.02f);
+    // The arrows' centres on the line's height (y up, the line hangs down
+    // from its origin).
+    for (const Layout::NodePlacement* arrow : {&start, &end}) {
+      EXPECT_LE(arrow->y, line.y + 1e-4f);
+      EXPECT_GE(arrow->y, line.y - GuiPack::kHudRaceLineHeight * line.scaleY - 1e-4f);
+    }
+  }
 }
 
 // A GL context for the table's displays, on a surface of the size given.
