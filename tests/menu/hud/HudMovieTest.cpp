@@ -197,7 +197,8 @@ TEST(HudRaceLine, TheLineSpansTheArrowsTrack) {
     const float right = line.x + GuiPack::kHudRaceLineWidth * line.scaleX;
     // As long as the display of that size class, in node units.
     EXPECT_NEAR(right - left,
-                static_cast<float>(TableHudLayout::dotMatrixWidths[c.sizeClass] * unit / 256) / 100.0f, 0.02f);
+                static_cast<float>(TableHudLayout::dotMatrixWidths[c.sizeClass] * unit / 256) / 100.0f,
+                0.02f);
     // The track runs inside the line, as far from either end.
     EXPECT_GT(start.x, left);
     EXPECT_LT(end.x, right);
