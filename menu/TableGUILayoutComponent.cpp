@@ -208,6 +208,7 @@ void cTableGUILayoutComponent::Deactivated() {
   mShownCounter = -1;
   for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
   mRaceLine = NodePlacement{};
+  mRaceText = NodePlacement{};
 }
 
 void cTableGUILayoutComponent::UpdateLayout() {
@@ -243,6 +244,7 @@ void cTableGUILayoutComponent::UpdateLayout() {
   if (operatorMenu) {
     for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
     mRaceLine = NodePlacement{};
+    mRaceText = NodePlacement{};
   } else {
     UpdateMultiLayout(layout, unit);
   }
@@ -293,6 +295,7 @@ void cTableGUILayoutComponent::PlaceSpaces(std::int32_t unit, bool operatorMenu)
       arrow->renderPriority = mArrows[c].renderPriority;
   }
   place(mSpaces[kMultiLine], mRaceLine);
+  place(mSpaces[kMultiText], mRaceText);
   show(mSpaces[kDmBack], operatorMenu && mHost->operatorMenuDisplaySize > 0);
   // The display's plane (the smallest display's size in the model) at its
   // place, as large as the display it shows.
@@ -402,6 +405,7 @@ void cTableGUILayoutComponent::StepRace(const RaceMember* members, std::int32_t 
 void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit) {
   for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
   mRaceLine = NodePlacement{};
+  mRaceText = NodePlacement{};
   const Table& host = *mHost;
   const auto* playTable = dynamic_cast<const PlayTable*>(&host);
   const cZaruvidMetaGameInterface* own = playTable != nullptr ? playTable->metaInterface.get() : nullptr;
@@ -432,9 +436,14 @@ void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, s
   const std::int64_t leader = limit == 0 ? best : mMetaGame->GetLeaderScore();
   StepRace(members, count, limit, mMetaGame->GetElapsedTime(), leader, k, unit, layout.multiScale(), bx, by,
            displayManager.mWidth, displayManager.mHeight);
+  // A multiplayer-like race shows its text plane under the line.
+  if (mMetaGame->IsMultiplayLike())
+    mRaceText = setPos(bx, by + 2 * l + 2 * k, unit, layout.multiScale(), layout.multiScale(),
+                       displayManager.mWidth, displayManager.mHeight);
   const bool placed = host.dotMatrixVisible || (playTable != nullptr && playTable->gameRunning);
   if (!placed) {
     for (RaceArrow& arrow : mArrows) arrow.place.shown = false;
     mRaceLine.shown = false;
+    mRaceText.shown = false;
   }
 }

@@ -146,8 +146,10 @@ class cTableGUILayoutComponent {
   const Controller::Area& GetThirdIconArea() const { return mThirdIconArea; }
   float GetProgress(std::int32_t colour) const { return mProgress[colour]; }
   const RaceArrow& GetArrow(std::int32_t colour) const { return mArrows[colour]; }
-  // The line the race's arrows run along.
+  // The line the race's arrows run along, and below it the plane of a
+  // multiplayer-like race's text.
   const NodePlacement& GetRaceLine() const { return mRaceLine; }
+  const NodePlacement& GetRaceText() const { return mRaceText; }
   // How many players' arrows the race line shows.
   std::int32_t ShownRaceArrows() const {
     std::int32_t shown = 0;
@@ -205,4 +207,5 @@ class cTableGUILayoutComponent {
   float mProgress[kRaceColours] = {};
   RaceArrow mArrows[kRaceColours];
   NodePlacement mRaceLine;
+  NodePlacement mRaceText;
 };

@@ -33,6 +33,7 @@
 #include "table/TableHudLayout.h"
 #include "tests/gui/movie/TextMovieFixture.h"
 #include "tests/menu/TestDisplaySize.h"
+#include "tests/menu/hud/RaceMetaGame.h"
 #include "tests/support/GlTestSupport.h"
 #include "tools/guipack/GuiHudKit.h"
 
@@ -210,6 +211,72 @@ TEST(HudRaceLine, TheLineSpansTheArrowsTrack) {
       EXPECT_GE(arrow->y, line.y - GuiPack::kHudRaceLineHeight * line.scaleY - 1e-4f);
     }
   }
+}
+
+// This program's side of a race: it plays the first member.
+class OwnSide : public cZaruvidMetaGameInterface {
+ public:
+  bool IsValid() const override { return true; }
+  bool IsMe(int player) const override { return player == 0; }
+  void SetScore(long long) override {}
+  std::int32_t GetMyColor() const override { return 0; }
+  std::int32_t GetPlayerColor(int player) const override { return player; }
+};
+
+// Through the layout's frame into the model: a race shows its line, the
+// arrows' track, while a game runs or the display is shown; only a
+// multiplayer-like race adds its text plane, under the line.
+TEST_F(HudMovieTest, ARaceShowsItsLineAndAMultiplayerLikeRaceItsText) {
+  cGUIJYMovie& movie = hud();
+  Jy::Fp::Model& root = model(movie);
+  struct Case {
+    const char* name;
+    bool multiplayLike, displayShown, gameRunning;
+    bool line, text;
+  };
+  const Case cases[] = {
+      {"hot seat, display shown", false, true, false, true, false},
+      {"multiplayer-like, display shown", true, true, false, true, true},
+      {"multiplayer-like, game running", true, false, true, true, true},
+      {"neither shown nor running", true, false, false, false, false},
+  };
+  DisplaySize display(540, 960);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayTable host(nullptr);
+    host.metaInterface = std::make_unique<OwnSide>();
+    host.dotMatrixVisible = c.displayShown;
+    host.gameRunning = c.gameRunning;
+    HudTest::Race race;
+    race.race = c.multiplayLike;
+    Layout layout;
+    layout.SetModel(&root);
+    layout.Activate(host, &race);
+    const Layout::NodePlacement& line = layout.GetRaceLine();
+    const Layout::NodePlacement& text = layout.GetRaceText();
+    EXPECT_EQ(line.shown, c.line);
+    EXPECT_EQ(text.shown, c.text);
+    EXPECT_EQ(space(root, "multi_bg_line").isVisible(), c.line);
+    EXPECT_EQ(space(root, "plane_multi_text").isVisible(), c.text);
+    if (c.line) {
+      EXPECT_EQ(layout.ShownRaceArrows(), 2);
+      EXPECT_FLOAT_EQ(space(root, "multi_bg_line").localMatrix.m[12], line.x);
+      EXPECT_FLOAT_EQ(space(root, "multi_bg_line").localMatrix.m[0], line.scaleX);
+    }
+    if (c.text) {
+      // From the line's start, below it (y up), at its scale.
+      EXPECT_FLOAT_EQ(text.x, line.x);
+      EXPECT_LT(text.y, line.y);
+      EXPECT_FLOAT_EQ(text.scaleX, line.scaleX);
+    }
+    // The operator menu takes the race off.
+    host.operatorMenuMode = operatorMenuOpen;
+    layout.UpdateLayout();
+    EXPECT_FALSE(space(root, "multi_bg_line").isVisible());
+    EXPECT_FALSE(space(root, "plane_multi_text").isVisible());
+    layout.Deactivated();
+  }
+  movie.Hide();
 }
 
 // A GL context for the table's displays, on a surface of the size given.
