@@ -207,6 +207,8 @@ void cTableGUILayoutComponent::Deactivated() {
   mDotMatrix = DotMatrixPlane{};
   mShownCounter = -1;
   for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
+  mRaceLine = NodePlacement{};
+  mRaceText = NodePlacement{};
 }
 
 void cTableGUILayoutComponent::UpdateLayout() {
@@ -241,6 +243,8 @@ void cTableGUILayoutComponent::UpdateLayout() {
   const std::int32_t unit = HudUnit(displayManager.mWidth, displayManager.mHeight);
   if (operatorMenu) {
     for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
+    mRaceLine = NodePlacement{};
+    mRaceText = NodePlacement{};
   } else {
     UpdateMultiLayout(layout, unit);
   }
@@ -290,6 +294,8 @@ void cTableGUILayoutComponent::PlaceSpaces(std::int32_t unit, bool operatorMenu)
         arrow != nullptr && mArrows[c].place.shown)
       arrow->renderPriority = mArrows[c].renderPriority;
   }
+  place(mSpaces[kMultiLine], mRaceLine);
+  place(mSpaces[kMultiText], mRaceText);
   show(mSpaces[kDmBack], operatorMenu && mHost->operatorMenuDisplaySize > 0);
   // The display's plane (the smallest display's size in the model) at its
   // place, as large as the display it shows.
@@ -378,6 +384,8 @@ void cTableGUILayoutComponent::StepRace(const RaceMember* members, std::int32_t 
   const std::int32_t k = sizeClass;
   const std::int32_t margin = k * unit * 7 / 256;
   const float track = dmScale * 2.0f * static_cast<float>(unit) - 2.0f * static_cast<float>(margin);
+  const std::int32_t spacing = k * unit * 4 / 256;
+  mRaceLine = setPos(bx, by + spacing, unit, dmScale, dmScale, displayWidth, displayHeight);
   for (std::int32_t i = 0; i < count; ++i) {
     const RaceMember& member = members[i];
     if (member.colour < 0 || member.colour >= kRaceColours) continue;
@@ -396,6 +404,8 @@ void cTableGUILayoutComponent::StepRace(const RaceMember* members, std::int32_t 
 
 void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit) {
   for (RaceArrow& arrow : mArrows) arrow = RaceArrow{};
+  mRaceLine = NodePlacement{};
+  mRaceText = NodePlacement{};
   const Table& host = *mHost;
   const auto* playTable = dynamic_cast<const PlayTable*>(&host);
   const cZaruvidMetaGameInterface* own = playTable != nullptr ? playTable->metaInterface.get() : nullptr;
@@ -426,8 +436,14 @@ void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, s
   const std::int64_t leader = limit == 0 ? best : mMetaGame->GetLeaderScore();
   StepRace(members, count, limit, mMetaGame->GetElapsedTime(), leader, k, unit, layout.multiScale(), bx, by,
            displayManager.mWidth, displayManager.mHeight);
+  // A multiplayer-like race shows its text plane under the line.
+  if (mMetaGame->IsMultiplayLike())
+    mRaceText = setPos(bx, by + 2 * l + 2 * k, unit, layout.multiScale(), layout.multiScale(),
+                       displayManager.mWidth, displayManager.mHeight);
   const bool placed = host.dotMatrixVisible || (playTable != nullptr && playTable->gameRunning);
   if (!placed) {
     for (RaceArrow& arrow : mArrows) arrow.place.shown = false;
+    mRaceLine.shown = false;
+    mRaceText.shown = false;
   }
 }

@@ -146,6 +146,10 @@ class cTableGUILayoutComponent {
   const Controller::Area& GetThirdIconArea() const { return mThirdIconArea; }
   float GetProgress(std::int32_t colour) const { return mProgress[colour]; }
   const RaceArrow& GetArrow(std::int32_t colour) const { return mArrows[colour]; }
+  // The line the race's arrows run along, and below it the plane of a
+  // multiplayer-like race's text.
+  const NodePlacement& GetRaceLine() const { return mRaceLine; }
+  const NodePlacement& GetRaceText() const { return mRaceText; }
   // How many players' arrows the race line shows.
   std::int32_t ShownRaceArrows() const {
     std::int32_t shown = 0;
@@ -168,7 +172,9 @@ class cTableGUILayoutComponent {
   // pace. 0 while the leader has no score, except in a score-limit race.
   static float RaceTarget(std::int64_t score, std::int64_t limit, float elapsed, std::int64_t leaderScore);
   // One frame of the race: each member's progress moves a tenth of the way
-  // to its target, and its arrow is placed along the line from (bx, by).
+  // to its target, and its arrow is placed along the line from (bx, by);
+  // the line itself (the model's, two HUD units long at scale 1) goes under
+  // the arrows, as long as the display at the layout's scale dmScale.
   void StepRace(const RaceMember* members, std::int32_t count, std::int64_t limit, float elapsed,
                 std::int64_t leaderScore, std::int32_t sizeClass, std::int32_t unit, float dmScale,
                 std::int32_t bx, std::int32_t by, std::int32_t displayWidth, std::int32_t displayHeight);
@@ -200,4 +206,6 @@ class cTableGUILayoutComponent {
   Controller::Area mThirdIconArea{-1.0f, 0.0f, 0.0f, 0.0f};
   float mProgress[kRaceColours] = {};
   RaceArrow mArrows[kRaceColours];
+  NodePlacement mRaceLine;
+  NodePlacement mRaceText;
 };

@@ -15,7 +15,8 @@
 //                         material ("dotMatrix" with an empty sampler the
 //                         table fills with its display, read texel by
 //                         texel through its window, "rectangle_counter",
-//                         "dmx_back", "multi_bg_line", "plane_multi_text",
+//                         "dmx_back", "multi_bg_line" (from its origin to
+//                         the right), "plane_multi_text",
 //                         the four "multi_arrow_*", "icon_cam", "icon_pause"),
 //                         the operator menu's twelve spaces in a row low
 //                         on the display (see GuiOpMenuKit.h),
@@ -44,6 +45,11 @@ inline constexpr std::int32_t kHudIconSize = 32;
 inline constexpr float kHudIconUnits = 0.74f;
 inline constexpr float kHudDotMatrixWidth = 1.34f;
 inline constexpr float kHudDotMatrixHeight = 0.38f;
+// The race line runs from its origin to the right: two HUD units (512
+// pixels at unit 256) long, as the layout scales it by the display's width
+// over 512, it is as long as the display above it.
+inline constexpr float kHudRaceLineWidth = 5.12f;
+inline constexpr float kHudRaceLineHeight = 0.08f;
 inline constexpr float kHudNotifyWidth = 3.2f;
 inline constexpr float kHudNotifyHeight = 0.9f;
 // The operator menu's icons: their side, their row's height and how far

@@ -3,7 +3,7 @@
 // rows keep clear of the info pane beside them, its second row starts a
 // game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
 // player standing whole left of the info pane, whose Home leads back to the collection. Through both
-// turns the HUD shows the players' race line, an arrow a player, each
+// turns the HUD shows the players' race line, an arrow a player on it, each
 // moving with its player's share of the best score.
 #include <gtest/gtest.h>
 
@@ -70,6 +70,10 @@ bool white(const Pixel& p, int floor) { return std::min({p[0], p[1], p[2]}) >= f
 // The info pane's dark body, and a button's red face.
 bool paneDark(const Pixel& p) { return std::max({p[0], p[1], p[2]}) < 45; }
 bool faceRed(const Pixel& p) { return p[0] >= 120 && p[1] < 90 && p[2] < 90; }
+// The second player's race arrow, in the kit's flat green.
+bool arrowGreen(const Pixel& p) {
+  return std::abs(p[0] - 40) <= 25 && std::abs(p[1] - 180) <= 25 && std::abs(p[2] - 70) <= 25;
+}
 // A hot-seat row's bar: a player's strong colour.
 bool playerColour(const Pixel& p) {
   return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= 80;
@@ -196,10 +200,32 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   int arrow = 0;
   for (int y = 0; y < turn.height * 2 / 5; ++y)
     for (int x = 0; x < turn.width * 15 / 100; ++x) {
-      const auto p = turn.at(x, y);
-      arrow += std::abs(p[0] - 40) <= 25 && std::abs(p[1] - 180) <= 25 && std::abs(p[2] - 70) <= 25 ? 1 : 0;
+      arrow += arrowGreen(turn.at(x, y)) ? 1 : 0;
     }
   EXPECT_GE(arrow, 50) << "no race arrow under the display";
+  // The line itself: light rows across the display's width from the
+  // picture's left edge (only interrupted by the arrows), through the
+  // arrows' rows.
+  int lineTop = -1, lineBottom = -1;
+  for (int y = 0; y < turn.height * 2 / 5; ++y) {
+    int light = 0, leftmost = turn.width;
+    for (int x = 0; x < turn.width; ++x)
+      if (white(turn.at(x, y), 200)) {
+        ++light;
+        leftmost = std::min(leftmost, x);
+      }
+    if (light < turn.width * 3 / 4 || leftmost > turn.width / 10) continue;
+    if (lineTop < 0) lineTop = y;
+    lineBottom = y;
+  }
+  ASSERT_GE(lineTop, 0) << "no race line under the display";
+  EXPECT_GE(lineBottom - lineTop, 1) << "the race line is a hairline";
+  int arrowOnLine = 0;
+  for (int y = lineTop; y <= lineBottom; ++y)
+    for (int x = 0; x < turn.width * 15 / 100; ++x) {
+      arrowOnLine += arrowGreen(turn.at(x, y)) ? 1 : 0;
+    }
+  EXPECT_GT(arrowOnLine, 0) << "the arrow is not on the line";
 
   // The result screen: two rows, each with its player's name and score in
   // light type.

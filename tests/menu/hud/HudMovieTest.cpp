@@ -30,8 +30,10 @@
 #include "menu/TableGUILayoutComponent.h"
 #include "shell/DisplayManager.h"
 #include "table/PlayTable.h"
+#include "table/TableHudLayout.h"
 #include "tests/gui/movie/TextMovieFixture.h"
 #include "tests/menu/TestDisplaySize.h"
+#include "tests/menu/hud/RaceMetaGame.h"
 #include "tests/support/GlTestSupport.h"
 #include "tools/guipack/GuiHudKit.h"
 
@@ -162,6 +164,118 @@ TEST_F(HudMovieTest, TheLayoutPlacesTheModelsSpacesAtTwoResolutions) {
     EXPECT_EQ(layout.GetSpace(Layout::kDotMatrix), nullptr);
   }
   userProfile.tableHud.values = kept;
+  movie.Hide();
+}
+
+// The race's line lies under its arrows' whole track: from the track's
+// start to its end, as long as the display above it, at every HUD unit and
+// display size; the arrows sit on it.
+TEST(HudRaceLine, TheLineSpansTheArrowsTrack) {
+  struct Case {
+    int width, height;
+    std::int32_t sizeClass;
+  };
+  const Case cases[] = {{270, 480, 2}, {540, 960, 3}, {1136, 640, 1}, {2048, 1536, 3}, {2048, 1536, 1}};
+  // One player past the goal (its arrow at the track's end), one without a
+  // point (at its start).
+  const Layout::RaceMember members[2] = {{0, 2000, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " class " +
+                 std::to_string(c.sizeClass));
+    const std::int32_t unit = Layout::HudUnit(c.width, c.height);
+    TableHudLayout hud;
+    hud.dmSize = c.sizeClass;
+    Layout layout;
+    for (int frame = 0; frame < 20; ++frame)
+      layout.StepRace(members, 2, 1000, 0.0f, 2000, c.sizeClass, unit, hud.multiScale(), 12, 40, c.width,
+                      c.height);
+    const Layout::NodePlacement& line = layout.GetRaceLine();
+    const Layout::NodePlacement& end = layout.GetArrow(0).place;
+    const Layout::NodePlacement& start = layout.GetArrow(1).place;
+    ASSERT_TRUE(line.shown);
+    ASSERT_TRUE(end.shown && start.shown);
+    const float left = line.x;
+    const float right = line.x + GuiPack::kHudRaceLineWidth * line.scaleX;
+    // As long as the display of that size class, in node units.
+    EXPECT_NEAR(right - left,
+                static_cast<float>(TableHudLayout::dotMatrixWidths[c.sizeClass] * unit / 256) / 100.0f,
+                0.02f);
+    // The track runs inside the line, as far from either end.
+    EXPECT_GT(start.x, left);
+    EXPECT_LT(end.x, right);
+    EXPECT_NEAR(start.x - left, right - end.x, 0.02f);
+    // The arrows' centres on the line's height (y up, the line hangs down
+    // from its origin).
+    for (const Layout::NodePlacement* arrow : {&start, &end}) {
+      EXPECT_LE(arrow->y, line.y + 1e-4f);
+      EXPECT_GE(arrow->y, line.y - GuiPack::kHudRaceLineHeight * line.scaleY - 1e-4f);
+    }
+  }
+}
+
+// This program's side of a race: it plays the first member.
+class OwnSide : public cZaruvidMetaGameInterface {
+ public:
+  bool IsValid() const override { return true; }
+  bool IsMe(int player) const override { return player == 0; }
+  void SetScore(long long) override {}
+  std::int32_t GetMyColor() const override { return 0; }
+  std::int32_t GetPlayerColor(int player) const override { return player; }
+};
+
+// Through the layout's frame into the model: a race shows its line, the
+// arrows' track, while a game runs or the display is shown; only a
+// multiplayer-like race adds its text plane, under the line.
+TEST_F(HudMovieTest, ARaceShowsItsLineAndAMultiplayerLikeRaceItsText) {
+  cGUIJYMovie& movie = hud();
+  Jy::Fp::Model& root = model(movie);
+  struct Case {
+    const char* name;
+    bool multiplayLike, displayShown, gameRunning;
+    bool line, text;
+  };
+  const Case cases[] = {
+      {"hot seat, display shown", false, true, false, true, false},
+      {"multiplayer-like, display shown", true, true, false, true, true},
+      {"multiplayer-like, game running", true, false, true, true, true},
+      {"neither shown nor running", true, false, false, false, false},
+  };
+  DisplaySize display(540, 960);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayTable host(nullptr);
+    host.metaInterface = std::make_unique<OwnSide>();
+    host.dotMatrixVisible = c.displayShown;
+    host.gameRunning = c.gameRunning;
+    HudTest::Race race;
+    race.race = c.multiplayLike;
+    Layout layout;
+    layout.SetModel(&root);
+    layout.Activate(host, &race);
+    const Layout::NodePlacement& line = layout.GetRaceLine();
+    const Layout::NodePlacement& text = layout.GetRaceText();
+    EXPECT_EQ(line.shown, c.line);
+    EXPECT_EQ(text.shown, c.text);
+    EXPECT_EQ(space(root, "multi_bg_line").isVisible(), c.line);
+    EXPECT_EQ(space(root, "plane_multi_text").isVisible(), c.text);
+    if (c.line) {
+      EXPECT_EQ(layout.ShownRaceArrows(), 2);
+      EXPECT_FLOAT_EQ(space(root, "multi_bg_line").localMatrix.m[12], line.x);
+      EXPECT_FLOAT_EQ(space(root, "multi_bg_line").localMatrix.m[0], line.scaleX);
+    }
+    if (c.text) {
+      // From the line's start, below it (y up), at its scale.
+      EXPECT_FLOAT_EQ(text.x, line.x);
+      EXPECT_LT(text.y, line.y);
+      EXPECT_FLOAT_EQ(text.scaleX, line.scaleX);
+    }
+    // The operator menu takes the race off.
+    host.operatorMenuMode = operatorMenuOpen;
+    layout.UpdateLayout();
+    EXPECT_FALSE(space(root, "multi_bg_line").isVisible());
+    EXPECT_FALSE(space(root, "plane_multi_text").isVisible());
+    layout.Deactivated();
+  }
   movie.Hide();
 }
 
