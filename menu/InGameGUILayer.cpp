@@ -36,7 +36,11 @@ void cInGameGUILayer2::InitClass(cClassRTIBase* rti, cInGameGUILayer2*) {
   RTI_ADD_PARENT(rti, cBasicGUILayer);
 }
 
-cInGameGUILayer2::cInGameGUILayer2() { SetHandler(new cInGameGUIHandler()); }
+cInGameGUILayer2::cInGameGUILayer2() {
+  SetHandler(new cInGameGUIHandler());
+  // The counter's text plane shows while this HUD counts.
+  mLayout.SetCounterSource(this);
+}
 
 cInGameGUILayer2::~cInGameGUILayer2() {
   mLayout.Deactivated();

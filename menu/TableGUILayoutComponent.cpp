@@ -14,6 +14,7 @@
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/TransformableMesh.h"
+#include "menu/InGameUIInterface.h"
 #include "shell/Applet.h"
 #include "shell/DisplayManager.h"
 #include "table/MetaGame.h"
@@ -247,6 +248,7 @@ void cTableGUILayoutComponent::UpdateLayout() {
     mRaceText = NodePlacement{};
   } else {
     UpdateMultiLayout(layout, unit);
+    if (!multiPlayer) PlaceCounterText(layout, unit);
   }
 
   // The resume countdown's digit, -1 once it is over.
@@ -400,6 +402,16 @@ void cTableGUILayoutComponent::StepRace(const RaceMember* members, std::int32_t 
     // The local player's arrow above the others.
     arrow.renderPriority = (member.local ? 20 : 10) + member.colour;
   }
+}
+
+void cTableGUILayoutComponent::PlaceCounterText(const TableHudLayout& layout, std::int32_t unit) {
+  // The smallest display leaves no room for the counter's plane.
+  if (layout.dmSize <= 1) return;
+  mRaceText = NodePlacement{};
+  if (mData.isShown(TableHudLayoutData::multiTextX))
+    mRaceText = setPos(mData[TableHudLayoutData::multiTextX], mData[TableHudLayoutData::multiTextY], unit,
+                       layout.multiScale(), layout.multiScale(), displayManager.mWidth, displayManager.mHeight);
+  if (mCounterSource == nullptr || !mCounterSource->IsNotifyCounterActive()) mRaceText.shown = false;
 }
 
 void cTableGUILayoutComponent::UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit) {

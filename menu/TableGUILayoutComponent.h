@@ -10,6 +10,7 @@
 
 class Table;
 class cZaruvidMetaGame;
+class cInGameUIInterface;
 namespace Jy {
 class EffectMaterial;
 namespace Fp {
@@ -27,7 +28,8 @@ class Space;
 // live texture, texel by texel from the corner the display fills), the
 // icons' touch rectangles in the input controller, the launch button's
 // anchor, the resume countdown digit and, in a multiplayer race, each
-// player's progress arrow.
+// player's progress arrow; and, with a large display and no race, the
+// plane under the competition counter's text while the HUD counts.
 //
 //     layout.SetModel(hudModel);                // the HUD movie's model
 //     layout.Activate(host, metaGame);
@@ -122,6 +124,9 @@ class cTableGUILayoutComponent {
   bool IsDotMatrixMaterialGiven() const { return mDmGiven; }
   bool IsActive() const { return mHost != nullptr; }
   Table* GetHost() const { return mHost; }
+  // The HUD asked whether its competition counter runs (null: none, the
+  // counter never runs); the HUD that owns the layout sets itself.
+  void SetCounterSource(const cInGameUIInterface* hud) { mCounterSource = hud; }
 
   // This frame's places from the host and the profile; nothing without a
   // host.
@@ -146,8 +151,10 @@ class cTableGUILayoutComponent {
   const Controller::Area& GetThirdIconArea() const { return mThirdIconArea; }
   float GetProgress(std::int32_t colour) const { return mProgress[colour]; }
   const RaceArrow& GetArrow(std::int32_t colour) const { return mArrows[colour]; }
-  // The line the race's arrows run along, and below it the plane of a
-  // multiplayer-like race's text.
+  // The line the race's arrows run along, and the text plane: below the
+  // line in a multiplayer-like race; without a race view, on a display of
+  // size class 2 or 3, at the layout's text place while the competition
+  // counter runs.
   const NodePlacement& GetRaceLine() const { return mRaceLine; }
   const NodePlacement& GetRaceText() const { return mRaceText; }
   // How many players' arrows the race line shows.
@@ -181,6 +188,7 @@ class cTableGUILayoutComponent {
 
  private:
   void UpdateMultiLayout(const TableHudLayout& layout, std::int32_t unit);
+  void PlaceCounterText(const TableHudLayout& layout, std::int32_t unit);
   void WriteTouchAreas(std::int32_t unit);
   void FindSpaces();
   void ReleaseSpaces();
@@ -200,6 +208,7 @@ class cTableGUILayoutComponent {
 
   Table* mHost = nullptr;
   const cZaruvidMetaGame* mMetaGame = nullptr;
+  const cInGameUIInterface* mCounterSource = nullptr;
   TableHudLayoutData mData;
   DotMatrixPlane mDotMatrix;
   std::int32_t mShownCounter = -1;

@@ -27,6 +27,7 @@
 #include "jy/scene/GeneralMesh.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/TransformableMesh.h"
+#include "menu/InGameUIInterface.h"
 #include "menu/TableGUILayoutComponent.h"
 #include "shell/DisplayManager.h"
 #include "table/PlayTable.h"
@@ -276,6 +277,103 @@ TEST_F(HudMovieTest, ARaceShowsItsLineAndAMultiplayerLikeRaceItsText) {
     EXPECT_FALSE(space(root, "plane_multi_text").isVisible());
     layout.Deactivated();
   }
+  movie.Hide();
+}
+
+// The HUD as the layout asks it: only whether its competition counter runs.
+class CountingHud : public cInGameUIInterface {
+ public:
+  void Activate(std::int32_t) override {}
+  void Deactivate(std::int32_t) override {}
+  bool IsActive() const override { return true; }
+  void Show() override {}
+  void Hide() override {}
+  bool IsNotifyWindowRdy() const override { return !counting; }
+  bool IsNotifyCounterActive() const override { return counting; }
+  void SetNotify(const Jy::PureUcs2&) override {}
+  void ResetNotify() override {}
+  void OnResetTable() override {}
+  const cGUIJYMovieNodeOwner* GetMovieRoot() const override { return nullptr; }
+  bool UseDefaultTableRender() const override { return false; }
+
+  bool counting = false;
+};
+
+// Without a race view, a display of size class 2 or 3 gets the counter's
+// text plane at the layout's text place, at the display's scale, while the
+// HUD's competition counter runs; never on the smallest display, in a race
+// view or under the operator menu.
+TEST_F(HudMovieTest, TheCounterTextPlaneShowsBesideALargeDisplayWhileTheCounterRuns) {
+  cGUIJYMovie& movie = hud();
+  Jy::Fp::Model& root = model(movie);
+  struct Case {
+    std::int32_t sizeClass;
+    bool raceView, counting;
+    std::int32_t operatorMenu;
+    bool text;
+  };
+  const Case cases[] = {
+      {2, false, true, operatorMenuNone, true},
+      {3, false, true, operatorMenuNone, true},
+      {1, false, true, operatorMenuNone, false},
+      {2, false, false, operatorMenuNone, false},
+      {3, false, false, operatorMenuNone, false},
+      {3, true, true, operatorMenuNone, false},
+      {3, false, true, operatorMenuOpen, false},
+      {2, false, true, operatorMenuInitials, false},
+  };
+  const std::int32_t kept = userProfile.tableHudLayout();
+  // Room for the largest display.
+  DisplaySize display(1920, 1080);
+  const std::int32_t unit = Layout::HudUnit(1920, 1080);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.sizeClass << " race " << c.raceView << " counting "
+                                    << c.counting << " operator menu " << c.operatorMenu);
+    // Bits 3-4 of the layout code: the display's size class.
+    userProfile.setTableHudLayout(c.sizeClass << 3);
+    PlayTable host(nullptr);
+    host.dotMatrixVisible = true;
+    host.operatorMenuMode = static_cast<OperatorMenuMode>(c.operatorMenu);
+    host.operatorMenuDisplaySize = c.sizeClass;
+    HudTest::Race race;
+    // A hot-seat race: its own text plane would never show.
+    race.race = false;
+    CountingHud counter;
+    counter.counting = c.counting;
+    Layout layout;
+    layout.SetModel(&root);
+    layout.SetCounterSource(&counter);
+    layout.Activate(host, c.raceView ? &race : nullptr);
+    ASSERT_EQ(layout.GetDotMatrix().sizeClass, c.sizeClass);
+    const Layout::NodePlacement& text = layout.GetRaceText();
+    EXPECT_EQ(text.shown, c.text);
+    EXPECT_EQ(space(root, "plane_multi_text").isVisible(), c.text);
+    if (c.text) {
+      const TableHudLayoutData& data = layout.GetLayoutData();
+      const float scale = static_cast<float>(TableHudLayout::dotMatrixWidths[c.sizeClass]) / 512.0f;
+      const Layout::NodePlacement want =
+          Layout::setPos(data[TableHudLayoutData::multiTextX], data[TableHudLayoutData::multiTextY], unit,
+                         scale, scale, 1920, 1080);
+      EXPECT_FLOAT_EQ(text.x, want.x);
+      EXPECT_FLOAT_EQ(text.y, want.y);
+      EXPECT_FLOAT_EQ(text.scaleX, want.scaleX);
+      EXPECT_FLOAT_EQ(space(root, "plane_multi_text").localMatrix.m[12], want.x);
+      EXPECT_FLOAT_EQ(space(root, "plane_multi_text").localMatrix.m[0], want.scaleX);
+      // Under the display (y up).
+      EXPECT_LT(text.y, space(root, "dotMatrix").localMatrix.m[13]);
+      // The counter stops: the plane goes with the next frame.
+      counter.counting = false;
+      layout.UpdateLayout();
+      EXPECT_FALSE(space(root, "plane_multi_text").isVisible());
+    }
+    // Without a HUD to ask, the counter never runs.
+    layout.SetCounterSource(nullptr);
+    counter.counting = true;
+    layout.UpdateLayout();
+    EXPECT_FALSE(space(root, "plane_multi_text").isVisible());
+    layout.Deactivated();
+  }
+  userProfile.setTableHudLayout(kept);
   movie.Hide();
 }
 
