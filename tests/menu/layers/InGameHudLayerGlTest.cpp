@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYMovieNode.h"
@@ -18,6 +19,7 @@
 #include "menu/InGameGUILayer.h"
 #include "menu/hud/OpMenuModeLayer.h"
 #include "menu/widgets/FlatButtons.h"
+#include "shell/DisplayManager.h"
 #include "table/Controller.h"
 #include "table/PlayTable.h"
 #include "tests/menu/TestDisplaySize.h"
@@ -186,6 +188,43 @@ TEST_F(InGameHudLayerGl, ANoticeShowsTheWindowWithItsTextAndCloses) {
   EXPECT_TRUE(Host().IsNotifyWindowRdy());
   EXPECT_FALSE(handler.GetWindowNode().GetNode()->IsVisible());
   EXPECT_FALSE(handler.GetCounterNode().GetNode()->IsVisible());
+}
+
+// The layer's layout asks the HUD's own competition counter: beside a
+// display of size class 2 the counter's text plane shows while the table's
+// counter runs and goes when it stops.
+TEST_F(InGameHudLayerGl, TheCounterTextPlaneFollowsTheHudsCompetitionCounter) {
+  const std::int32_t kept = userProfile.tableHudLayout();
+  // Bits 3-4 of the layout code: the display's size class; a screen with
+  // room for it.
+  userProfile.setTableHudLayout(2 << 3);
+  displayManager.mWidth = 1920;
+  displayManager.mHeight = 1080;
+  table.dotMatrixVisible = true;
+  Load("pause_menu_test.cfg");
+  cInGameGUILayer2* hud = Host().GetInGameGUI();
+  ASSERT_NE(hud, nullptr);
+  Frames(2);
+  Jy::Fp::Model* model = hud->GetLayoutModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(hud->GetLayout().GetDotMatrix().sizeClass, 2);
+  Jy::Fp::Space* text = Space(*model, "plane_multi_text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->isVisible());
+  table.competitionCounter.active = true;
+  table.competitionCounter.progressText = Text("12 TO BEAT");
+  table.competitionCounter.updates = 1;
+  Frames(2);
+  ASSERT_TRUE(Host().IsNotifyCounterActive());
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_TRUE(hud->GetLayout().GetRaceText().shown);
+  table.competitionCounter.active = false;
+  Frames(2);
+  ASSERT_FALSE(Host().IsNotifyCounterActive());
+  EXPECT_FALSE(text->isVisible());
+  userProfile.setTableHudLayout(kept);
+  displayManager.mWidth = 64;
+  displayManager.mHeight = 32;
 }
 
 // The game's own pause menu: opening the operator menu binds its icons to
