@@ -321,6 +321,9 @@ TEST_F(HudMovieTest, TheCounterTextPlaneShowsBesideALargeDisplayWhileTheCounterR
       {3, true, true, operatorMenuNone, false},
       {3, false, true, operatorMenuOpen, false},
       {2, false, true, operatorMenuInitials, false},
+      // The script's own display mode is no operator menu.
+      {3, false, true, operatorMenuScriptDisplay, true},
+      {3, true, true, operatorMenuScriptDisplay, false},
   };
   const std::int32_t kept = userProfile.tableHudLayout();
   // Room for the largest display.
