@@ -27,6 +27,12 @@ enum class ArtStyle {
 // The bytes of the RGBA .jyt of a kit texture in the given style.
 std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle style);
 
+// A shortcut's square face: the menus' button, its symbol over the lit
+// upper part and its caption low on it, so the face stays its kit colour
+// down to a thin dark band along the bottom edge.
+inline constexpr const char* kShortcutFaceTexture = "gui_shortcut_face.jyt";
+std::vector<std::uint8_t> shortcutFace(const KitTexture& texture);
+
 // The focus: a yellow glow around the edge of a clear field, laid over a
 // focused button so that its caption stays in sight.
 inline constexpr const char* kFocusTexture = "gui_focus.jyt";

@@ -70,6 +70,8 @@ inline constexpr float kShortcutCaptionY = -0.35f;
 inline constexpr float kPauseShortcutFirstX = -2.8f;
 inline constexpr float kPauseShortcutStep = 1.4f;
 inline constexpr float kPauseShortcutRowY = -3.4f;
+// A shortcut's square face, across and up.
+inline constexpr float kShortcutSize = 1.1f;
 inline constexpr int kStatisticsRows = 6;
 inline constexpr float kStatisticsRowStep = 0.7f;
 inline constexpr float kStatisticsListY = 0.2f;

@@ -166,6 +166,19 @@ struct WhiteInk {
   int rows = 0;
 };
 
+// The mean of r + g + b over a box (at least its top left pixel).
+int meanBrightness(const PictureFile& picture, const PixelBox& box) {
+  long sum = 0, count = 0;
+  for (int y = box.top; y < std::max(box.bottom, box.top + 1); ++y)
+    for (int x = box.left; x < std::max(box.right, box.left + 1); ++x) {
+      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+      const auto p = picture.at(x, y);
+      sum += p[0] + p[1] + p[2];
+      ++count;
+    }
+  return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
 WhiteInk whiteInk(const PictureFile& picture, const PixelBox& box, int floor) {
   WhiteInk out;
   int first = -1, last = -1;
@@ -319,6 +332,20 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                       120);
         EXPECT_GE(ink.pixels, 20) << "no caption under the shortcut";
         EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
+      }
+      // They wear the menus' painted face: beside the symbol, left and
+      // right, the bevel and gloss light the face's top band well above its
+      // flat middle (a flat square is one colour).
+      const float side = 0.345f * GuiPack::kShortcutSize, top = 0.37f * GuiPack::kShortcutSize;
+      for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
+        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const float y = GuiPack::kPauseShortcutRowY;
+        for (const float dx : {-side, side}) {
+          SCOPED_TRACE(std::to_string(i) + " " + std::to_string(dx));
+          const int lit = meanBrightness(pause, kitBox(pause, x + dx, y + top, 0.08f, 0.06f));
+          const int middle = meanBrightness(pause, kitBox(pause, x + dx, y, 0.08f, 0.06f));
+          EXPECT_GE(lit, middle + 40) << "a flat face, no bevel";
+        }
       }
     }
     // So do the main menu's over the table's group: both whole inside the

@@ -65,6 +65,24 @@ TEST(GuiArt, AButtonIsItsKitColourInTheMiddleWithClearCornersAndABevelLightAtThe
   EXPECT_LT(brightness(bottom), brightness(middle) - 30);
 }
 
+TEST(GuiArt, AShortcutFaceIsAButtonFlatDownToItsCaptionWithAThinDarkBottomBand) {
+  const GuiPack::KitTexture& red = kit("gui_button.jyt");
+  const Rgba face = load(GuiPack::shortcutFace(red));
+  ASSERT_GT(face.width, 32);
+  // Its middle and the low part its caption covers are the kit colour.
+  for (const float v : {0.5f, 0.7f, 0.82f}) {
+    const std::array<int, 4> p = face.at(0.5f, v);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(p[k], red.rgba[static_cast<std::size_t>(k)]) << v << " " << k;
+  }
+  EXPECT_EQ(face.at(0.0f, 0.0f)[3], 0) << "a rounded corner is clear";
+  EXPECT_EQ(face.at(0.99f, 0.99f)[3], 0);
+  const std::array<int, 4> middle = face.at(0.5f, 0.5f);
+  EXPECT_GT(brightness(face.at(0.2f, 0.12f)), brightness(middle) + 30) << "the top is lit";
+  const std::array<int, 4> bottom = face.at(0.5f, 0.91f);
+  EXPECT_EQ(bottom[3], 255);
+  EXPECT_LT(brightness(bottom), brightness(middle) - 30) << "no dark band along the bottom";
+}
+
 TEST(GuiArt, TheFocusFramesTheButtonAndLeavesItsMiddleClear) {
   const Rgba focus = load(GuiPack::focusTexture());
   ASSERT_GT(focus.width, 32);
