@@ -134,6 +134,19 @@ std::vector<std::uint8_t> emptyCellTexture() {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> playStatusBadge() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  const Colour green = DemoTable::rgb(kPlayStatusColour[0], kPlayStatusColour[1], kPlayStatusColour[2]);
+  // A dark rim, the face with a gloss over its top, then the symbol with
+  // a soft shadow.
+  canvas.disc({0.5f, 0.5f}, 0.46f, shadeOf(green, -0.6f, 1.0f));
+  canvas.disc({0.5f, 0.5f}, 0.4f, green);
+  canvas.glow({0.5f, 0.3f}, 0.22f, Colour{1.0f, 1.0f, 1.0f, 0.3f});
+  canvas.polygon({{0.41f, 0.31f}, {0.41f, 0.75f}, {0.77f, 0.53f}}, DemoTable::rgb(0, 40, 10, 0.5f));
+  canvas.polygon({{0.38f, 0.28f}, {0.38f, 0.72f}, {0.74f, 0.5f}}, DemoTable::rgb(255, 255, 255));
+  return encode(canvas);
+}
+
 namespace {
 
 // A chrome symbol: its shapes drawn once as a shadow a little down and

@@ -47,6 +47,13 @@ std::vector<std::uint8_t> pressedTexture();
 inline constexpr const char* kEmptyCellTexture = "gui_empty_cell.jyt";
 std::vector<std::uint8_t> emptyCellTexture();
 
+// A playable table's status badge in the corner of its collection cell: a
+// round green button with a white play triangle pointing right, over the
+// clear corners of its square, so the table's picture shows around it.
+inline constexpr const char* kPlayStatusTexture = "icon_status_play.jyt";
+inline constexpr std::array<std::uint8_t, 3> kPlayStatusColour = {40, 170, 70};
+std::vector<std::uint8_t> playStatusBadge();
+
 // The chrome's Home and Back symbols: a house and an arrow pointing left,
 // in kChromeIconColour with a soft shadow, over the clear rest of a square
 // as large as the button under it, so that they sit on its face.
