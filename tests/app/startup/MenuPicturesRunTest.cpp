@@ -435,6 +435,22 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   EXPECT_LT(found.difference, 8.0) << "the icon's best match at (" << found.x << ", " << found.y << "), "
                                     << found.edge << " pixels";
   EXPECT_GE(found.edge, 48) << "shown as a cell of the grid, not a thumbnail";
+  // Its status badge in that corner is a green button with a white play
+  // symbol, not a plain square.
+  {
+    const PixelBox corner = {found.x + found.edge * 6 / 10, found.y + found.edge * 6 / 10,
+                             found.x + found.edge * 11 / 10, found.y + found.edge * 11 / 10};
+    int green = 0, white = 0;
+    for (int y = std::max(corner.top, 0); y < std::min(corner.bottom, group.height); ++y)
+      for (int x = std::max(corner.left, 0); x < std::min(corner.right, group.width); ++x) {
+        const auto p = group.at(x, y);
+        if (p[1] > p[0] + 60 && p[1] > p[2] + 40) ++green;
+        if (std::min({p[0], p[1], p[2]}) > 220) ++white;
+      }
+    EXPECT_GE(green, found.edge * found.edge / 50) << "no green badge in the icon's corner";
+    EXPECT_GE(white, found.edge * found.edge / 400) << "no play symbol on the badge";
+    EXPECT_LT(white, green) << "a white square, not a green badge";
+  }
 
   // The table's screen shows the same icon, where the missing texture's
   // checkers once were.
