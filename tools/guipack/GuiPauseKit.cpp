@@ -182,8 +182,10 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                            {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
-  files.push_back(
-      {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
+  // The settings rows' and the statistics screen's buttons: the same
+  // painted face, under the menus' material.
+  files.push_back({"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight,
+                                                                          kMenuButtonTexture, kMenuButtonMaterial))});
   // The column's buttons wear the menus' painted face and focus glow.
   files.push_back({"gui_pause_menu_button.jym",
                    JyTool::writeModel(GuiPack::buttonModel(kMenuButtonTexture, kButtonWidth, kButtonHeight,
