@@ -182,9 +182,13 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                            {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
-  // The settings rows' and the statistics screen's buttons: the same
-  // painted face, under the menus' material.
-  files.push_back({"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight,
+  // The settings rows' buttons keep the kit's face, which the table's skin
+  // colours.
+  files.push_back(
+      {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
+  // The statistics screen's Filter and Reset: the menus' painted face,
+  // under their material.
+  files.push_back({"gui_stats_button.jym", JyTool::writeModel(buttonModel("stats_button", kButtonWidth, kButtonHeight,
                                                                           kMenuButtonTexture, kMenuButtonMaterial))});
   // The column's buttons wear the menus' painted face and focus glow.
   files.push_back({"gui_pause_menu_button.jym",
