@@ -35,12 +35,16 @@ Colour mix(const Colour& a, const Colour& b, float t) {
 
 // The kit colour flat over the middle band, lighter towards the top edge and
 // darker towards the bottom one.
-std::function<Colour(float)> bevel(const Colour& c, float light, float dark, float band) {
+std::function<Colour(float)> bevel(const Colour& c, float light, float dark, float band, float lowBand) {
   return [=](float t) {
     if (t < band) return mix(shadeOf(c, light, c.a), c, t / band);
-    if (t > 1.0f - band) return mix(c, shadeOf(c, -dark, c.a), (t - (1.0f - band)) / band);
+    if (t > 1.0f - lowBand) return mix(c, shadeOf(c, -dark, c.a), (t - (1.0f - lowBand)) / lowBand);
     return c;
   };
+}
+
+std::function<Colour(float)> bevel(const Colour& c, float light, float dark, float band) {
+  return bevel(c, light, dark, band, band);
 }
 
 std::function<Colour(float)> flat(const Colour& c) {
@@ -51,10 +55,11 @@ std::vector<std::uint8_t> encode(const Canvas& canvas) {
   return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
 }
 
-void paintButton(Canvas& canvas, const Colour& c) {
+// `lowBand`: how far up from the bottom the face darkens.
+void paintButton(Canvas& canvas, const Colour& c, float lowBand = 0.3f) {
   // The rim, the bevelled face and the gloss along its top.
   canvas.roundedRectangle({0.02f, 0.02f}, {0.98f, 0.98f}, 0.2f, flat(shadeOf(c, -0.55f, 1.0f)));
-  canvas.roundedRectangle({0.07f, 0.07f}, {0.93f, 0.93f}, 0.16f, bevel(c, 0.45f, 0.45f, 0.3f));
+  canvas.roundedRectangle({0.07f, 0.07f}, {0.93f, 0.93f}, 0.16f, bevel(c, 0.45f, 0.45f, 0.3f, lowBand));
   canvas.roundedRectangle({0.12f, 0.1f}, {0.88f, 0.26f}, 0.08f, [](float t) {
     return Colour{1.0f, 1.0f, 1.0f, 0.35f * (1.0f - t)};
   });
@@ -89,6 +94,12 @@ std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle sty
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> shortcutFace(const KitTexture& texture) {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  paintButton(canvas, kitColour(texture), 0.06f);
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> focusTexture() {
   Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
   const Colour glow = DemoTable::rgb(255, 214, 40);
@@ -120,6 +131,19 @@ std::vector<std::uint8_t> emptyCellTexture() {
   Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
   canvas.roundedRectangle({0.06f, 0.06f}, {0.94f, 0.94f}, 0.1f, flat(DemoTable::rgb(10, 14, 40, 0.45f)));
   canvas.roundedFrame({0.06f, 0.06f}, {0.94f, 0.94f}, 0.1f, 0.015f, DemoTable::rgb(150, 165, 230, 0.55f));
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> playStatusBadge() {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  const Colour green = DemoTable::rgb(kPlayStatusColour[0], kPlayStatusColour[1], kPlayStatusColour[2]);
+  // A dark rim, the face with a gloss over its top, then the symbol with
+  // a soft shadow.
+  canvas.disc({0.5f, 0.5f}, 0.46f, shadeOf(green, -0.6f, 1.0f));
+  canvas.disc({0.5f, 0.5f}, 0.4f, green);
+  canvas.glow({0.5f, 0.3f}, 0.22f, Colour{1.0f, 1.0f, 1.0f, 0.3f});
+  canvas.polygon({{0.41f, 0.31f}, {0.41f, 0.75f}, {0.77f, 0.53f}}, DemoTable::rgb(0, 40, 10, 0.5f));
+  canvas.polygon({{0.38f, 0.28f}, {0.38f, 0.72f}, {0.74f, 0.5f}}, DemoTable::rgb(255, 255, 255));
   return encode(canvas);
 }
 
@@ -417,6 +441,7 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   };
   files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
   files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
+  files.push_back({kShortcutFaceTexture, shortcutFace(kit("gui_button.jyt"))});
   files.push_back({kFocusTexture, focusTexture()});
   files.push_back({kPressedTexture, pressedTexture()});
   files.push_back({kHomeIconTexture, homeIcon()});

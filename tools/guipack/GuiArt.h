@@ -27,6 +27,12 @@ enum class ArtStyle {
 // The bytes of the RGBA .jyt of a kit texture in the given style.
 std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle style);
 
+// A shortcut's square face: the menus' button, its symbol over the lit
+// upper part and its caption low on it, so the face stays its kit colour
+// down to a thin dark band along the bottom edge.
+inline constexpr const char* kShortcutFaceTexture = "gui_shortcut_face.jyt";
+std::vector<std::uint8_t> shortcutFace(const KitTexture& texture);
+
 // The focus: a yellow glow around the edge of a clear field, laid over a
 // focused button so that its caption stays in sight.
 inline constexpr const char* kFocusTexture = "gui_focus.jyt";
@@ -40,6 +46,13 @@ std::vector<std::uint8_t> pressedTexture();
 // A cell of a collection grid with no table in it: a dim, framed slot.
 inline constexpr const char* kEmptyCellTexture = "gui_empty_cell.jyt";
 std::vector<std::uint8_t> emptyCellTexture();
+
+// A playable table's status badge in the corner of its collection cell: a
+// round green button with a white play triangle pointing right, over the
+// clear corners of its square, so the table's picture shows around it.
+inline constexpr const char* kPlayStatusTexture = "icon_status_play.jyt";
+inline constexpr std::array<std::uint8_t, 3> kPlayStatusColour = {40, 170, 70};
+std::vector<std::uint8_t> playStatusBadge();
 
 // The chrome's Home and Back symbols: a house and an arrow pointing left,
 // in kChromeIconColour with a soft shadow, over the clear rest of a square

@@ -134,8 +134,7 @@ void addCollectionKitFiles(std::vector<PackageFile>& files) {
       {"gui_collection_badge.jym", JyTool::writeModel(quadModel("badge", "badge", kBadgeSize, kBadgeSize,
                                                                 "badge", "gui_highlight.jyt"))});
   files.push_back({kEmptyCellTexture, emptyCellTexture()});
-  files.push_back(
-      {"icon_status_play.jyt", JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {250, 250, 250, 255})});
+  files.push_back({kPlayStatusTexture, playStatusBadge()});
 }
 
 }  // namespace GuiPack

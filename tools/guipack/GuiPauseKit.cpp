@@ -15,7 +15,6 @@ namespace {
 constexpr float kButtonWidth = kPauseButtonWidth;
 constexpr float kButtonHeight = kPauseButtonHeight;
 constexpr float kButtonStep = kPauseButtonStep;
-constexpr float kShortcutSize = 1.1f;
 constexpr float kPanelWidth = 4.2f;
 // The menu buttons' column and the panel around it, under the chrome's
 // corners.
@@ -86,8 +85,9 @@ JyTool::ModelFile backgroundModel() {
   return m;
 }
 
-JyTool::ModelFile buttonModel(const char* root, float width, float height) {
-  JyTool::ModelFile m = quadModel(root, "quad", width, height, "button", "gui_button.jyt");
+JyTool::ModelFile buttonModel(const char* root, float width, float height,
+                              const char* texture = "gui_button.jyt", const char* material = "button") {
+  JyTool::ModelFile m = quadModel(root, "quad", width, height, material, texture);
   JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), "Area");
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
@@ -154,9 +154,12 @@ JyTool::ModelFile statisticsRowModel() {
 
 // A shortcut: its symbol ("gui_icon.jym" placed on "IconAt") over the upper
 // part of its face and its caption ("CaptionArea") under it, as wide as
-// the row's pitch lets it be; "SelectionAt" places its focus frame.
+// the row's pitch lets it be; "SelectionAt" places its focus frame. Its
+// face is painted as the menus' buttons are, under their material, so that
+// no skin turns it back into a flat square.
 JyTool::ModelFile shortcutModel() {
-  JyTool::ModelFile m = buttonModel("pause_shortcut", kShortcutSize, kShortcutSize);
+  JyTool::ModelFile m =
+      buttonModel("pause_shortcut", kShortcutSize, kShortcutSize, kShortcutFaceTexture, kMenuButtonMaterial);
   JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
   icon = JyTool::translation(0.0f, kShortcutIconY, 0.1f);
   icon[0] = icon[5] = icon[10] = kShortcutIconSize / kWidgetSize;
@@ -179,8 +182,14 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                            {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
+  // The settings rows' buttons keep the kit's face, which the table's skin
+  // colours.
   files.push_back(
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
+  // The statistics screen's Filter and Reset: the menus' painted face,
+  // under their material.
+  files.push_back({"gui_stats_button.jym", JyTool::writeModel(buttonModel("stats_button", kButtonWidth, kButtonHeight,
+                                                                          kMenuButtonTexture, kMenuButtonMaterial))});
   // The column's buttons wear the menus' painted face and focus glow.
   files.push_back({"gui_pause_menu_button.jym",
                    JyTool::writeModel(GuiPack::buttonModel(kMenuButtonTexture, kButtonWidth, kButtonHeight,

@@ -19,10 +19,11 @@
 //                           "FeedbackAt" above the pane, the shortcut row's
 //                           rectangle "ShortcutArea" under the pane and its
 //                           dummies "Shortcut1At" .. "Shortcut5At";
-//   gui_pause_button.jym    a wide plain button (the settings' rows, the
-//                           statistics' filter and reset): the mesh "quad"
-//                           (material "button"), the rectangle "Area",
-//                           "Dummy01";
+//   gui_pause_button.jym    a wide plain button (the settings' rows): the
+//                           mesh "quad" (material "button"), the rectangle
+//                           "Area", "Dummy01";
+//   gui_stats_button.jym    the same with the menus' painted face (the
+//                           statistics' filter and reset);
 //   gui_pause_menu_button.jym  a button of the panel's column: the same
 //                           nodes, painted as the menus' buttons
 //                           (gui_menu_button.jyt, their own material);
@@ -70,6 +71,8 @@ inline constexpr float kShortcutCaptionY = -0.35f;
 inline constexpr float kPauseShortcutFirstX = -2.8f;
 inline constexpr float kPauseShortcutStep = 1.4f;
 inline constexpr float kPauseShortcutRowY = -3.4f;
+// A shortcut's square face, across and up.
+inline constexpr float kShortcutSize = 1.1f;
 inline constexpr int kStatisticsRows = 6;
 inline constexpr float kStatisticsRowStep = 0.7f;
 inline constexpr float kStatisticsListY = 0.2f;

@@ -6,6 +6,7 @@
 // frame of the run without the pause.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiPauseKit.h"
 
 namespace {
 
@@ -110,6 +113,29 @@ TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinues
     }
   }
   EXPECT_GT(colours.size(), 50u) << "the live table shows in the window";
+
+  // The statistics' Filter and Reset buttons wear the menus' painted face:
+  // lit along the top, dark along the bottom (a flat face is one colour).
+  // The menus' camera shows the kit's -4..4 across, centred.
+  const double unit = statistics.width / (2.0 * GuiPack::kCameraExtent);
+  const auto brightness = [&](float kx, float ky) {
+    const int px = static_cast<int>(statistics.width / 2.0 + kx * unit);
+    const int py = static_cast<int>(statistics.height / 2.0 - ky * unit);
+    if (!statistics.contains(px, py)) return -1;
+    const std::array<std::uint8_t, 4> c = statistics.at(px, py);
+    return c[0] + c[1] + c[2];
+  };
+  const float band = 0.34f * GuiPack::kPauseButtonHeight;
+  for (const float bx : {-1.8f, 1.8f}) {
+    for (const float dx : {-1.2f, 1.2f}) {
+      SCOPED_TRACE(std::to_string(bx) + " " + std::to_string(dx));
+      EXPECT_GE(brightness(bx + dx, -2.9f + band), brightness(bx + dx, -2.9f - band) + 60) << "a flat face";
+    }
+  }
+  std::filesystem::create_directories(PINBALL_PICTURES "/menus");
+  std::filesystem::copy_file(dir_ + "/guide-" + std::to_string(kStatisticsFrame) + ".png",
+                             PINBALL_PICTURES "/menus/statistics.png",
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -166,6 +166,19 @@ struct WhiteInk {
   int rows = 0;
 };
 
+// The mean of r + g + b over a box (at least its top left pixel).
+int meanBrightness(const PictureFile& picture, const PixelBox& box) {
+  long sum = 0, count = 0;
+  for (int y = box.top; y < std::max(box.bottom, box.top + 1); ++y)
+    for (int x = box.left; x < std::max(box.right, box.left + 1); ++x) {
+      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+      const auto p = picture.at(x, y);
+      sum += p[0] + p[1] + p[2];
+      ++count;
+    }
+  return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
 WhiteInk whiteInk(const PictureFile& picture, const PixelBox& box, int floor) {
   WhiteInk out;
   int first = -1, last = -1;
@@ -320,6 +333,20 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
         EXPECT_GE(ink.pixels, 20) << "no caption under the shortcut";
         EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
       }
+      // They wear the menus' painted face: beside the symbol, left and
+      // right, the bevel and gloss light the face's top band well above its
+      // flat middle (a flat square is one colour).
+      const float side = 0.345f * GuiPack::kShortcutSize, top = 0.37f * GuiPack::kShortcutSize;
+      for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
+        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const float y = GuiPack::kPauseShortcutRowY;
+        for (const float dx : {-side, side}) {
+          SCOPED_TRACE(std::to_string(i) + " " + std::to_string(dx));
+          const int lit = meanBrightness(pause, kitBox(pause, x + dx, y + top, 0.08f, 0.06f));
+          const int middle = meanBrightness(pause, kitBox(pause, x + dx, y, 0.08f, 0.06f));
+          EXPECT_GE(lit, middle + 40) << "a flat face, no bevel";
+        }
+      }
     }
     // So do the main menu's over the table's group: both whole inside the
     // picture, the menus' camera showing the kit's full width upright.
@@ -408,6 +435,22 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   EXPECT_LT(found.difference, 8.0) << "the icon's best match at (" << found.x << ", " << found.y << "), "
                                     << found.edge << " pixels";
   EXPECT_GE(found.edge, 48) << "shown as a cell of the grid, not a thumbnail";
+  // Its status badge in that corner is a green button with a white play
+  // symbol, not a plain square.
+  {
+    const PixelBox corner = {found.x + found.edge * 6 / 10, found.y + found.edge * 6 / 10,
+                             found.x + found.edge * 11 / 10, found.y + found.edge * 11 / 10};
+    int green = 0, white = 0;
+    for (int y = std::max(corner.top, 0); y < std::min(corner.bottom, group.height); ++y)
+      for (int x = std::max(corner.left, 0); x < std::min(corner.right, group.width); ++x) {
+        const auto p = group.at(x, y);
+        if (p[1] > p[0] + 60 && p[1] > p[2] + 40) ++green;
+        if (std::min({p[0], p[1], p[2]}) > 220) ++white;
+      }
+    EXPECT_GE(green, found.edge * found.edge / 50) << "no green badge in the icon's corner";
+    EXPECT_GE(white, found.edge * found.edge / 400) << "no play symbol on the badge";
+    EXPECT_LT(white, green) << "a white square, not a green badge";
+  }
 
   // The table's screen shows the same icon, where the missing texture's
   // checkers once were.

@@ -65,6 +65,56 @@ TEST(GuiArt, AButtonIsItsKitColourInTheMiddleWithClearCornersAndABevelLightAtThe
   EXPECT_LT(brightness(bottom), brightness(middle) - 30);
 }
 
+TEST(GuiArt, AShortcutFaceIsAButtonFlatDownToItsCaptionWithAThinDarkBottomBand) {
+  const GuiPack::KitTexture& red = kit("gui_button.jyt");
+  const Rgba face = load(GuiPack::shortcutFace(red));
+  ASSERT_GT(face.width, 32);
+  // Its middle and the low part its caption covers are the kit colour.
+  for (const float v : {0.5f, 0.7f, 0.82f}) {
+    const std::array<int, 4> p = face.at(0.5f, v);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(p[k], red.rgba[static_cast<std::size_t>(k)]) << v << " " << k;
+  }
+  EXPECT_EQ(face.at(0.0f, 0.0f)[3], 0) << "a rounded corner is clear";
+  EXPECT_EQ(face.at(0.99f, 0.99f)[3], 0);
+  const std::array<int, 4> middle = face.at(0.5f, 0.5f);
+  EXPECT_GT(brightness(face.at(0.2f, 0.12f)), brightness(middle) + 30) << "the top is lit";
+  const std::array<int, 4> bottom = face.at(0.5f, 0.91f);
+  EXPECT_EQ(bottom[3], 255);
+  EXPECT_LT(brightness(bottom), brightness(middle) - 30) << "no dark band along the bottom";
+}
+
+TEST(GuiArt, ThePlayStatusBadgeIsAWhiteTrianglePointingRightOnARoundGreenButton) {
+  const Rgba badge = load(GuiPack::playStatusBadge());
+  ASSERT_GT(badge.width, 32);
+  const auto green = [](const std::array<int, 4>& p) {
+    return p[3] == 255 && p[1] > p[0] + 60 && p[1] > p[2] + 40;
+  };
+  const auto white = [](const std::array<int, 4>& p) {
+    return p[3] == 255 && p[0] > 230 && p[1] > 230 && p[2] > 230;
+  };
+  struct Spot {
+    float u, v;
+    const char* what;
+  };
+  // The triangle's broad left side spans top to bottom, its tip only the
+  // middle: it points right.
+  for (const Spot& spot :
+       {Spot{0.5f, 0.5f, "white"}, Spot{0.42f, 0.33f, "white"}, Spot{0.42f, 0.67f, "white"},
+        Spot{0.68f, 0.5f, "white"}, Spot{0.68f, 0.33f, "green"}, Spot{0.68f, 0.67f, "green"},
+        Spot{0.28f, 0.5f, "green"}, Spot{0.82f, 0.5f, "green"}, Spot{0.5f, 0.8f, "green"}}) {
+    SCOPED_TRACE(std::to_string(spot.u) + "," + std::to_string(spot.v));
+    const std::array<int, 4> p = badge.at(spot.u, spot.v);
+    if (std::string(spot.what) == "white") {
+      EXPECT_TRUE(white(p)) << p[0] << " " << p[1] << " " << p[2] << " " << p[3];
+    } else {
+      EXPECT_TRUE(green(p)) << p[0] << " " << p[1] << " " << p[2] << " " << p[3];
+    }
+  }
+  // Round: its square's corners are clear, the table shows there.
+  for (const auto& [u, v] : {std::pair{0.05f, 0.05f}, {0.95f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}})
+    EXPECT_EQ(badge.at(u, v)[3], 0) << u << "," << v;
+}
+
 TEST(GuiArt, TheFocusFramesTheButtonAndLeavesItsMiddleClear) {
   const Rgba focus = load(GuiPack::focusTexture());
   ASSERT_GT(focus.width, 32);
