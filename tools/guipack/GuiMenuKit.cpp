@@ -101,7 +101,7 @@ void addMenuKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_msgbox_button.jym", JyTool::writeModel(msgBoxButtonModel())});
   // The buttons' clips move the caption's rectangle with the plate: lifted
   // alone, the plate would pass in front of its caption and hide it.
-  files.push_back({"gui_msgbox_button.jya", JyaWriter::write(buttonAnimation({"quad", "Area"}))});
+  files.push_back({"gui_msgbox_button.jya", JyaWriter::write(wholeButtonAnimation(msgBoxButtonModel()))});
   for (const KitTexture& texture : kMsgBoxTextures) {
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                          {texture.rgba.begin(), texture.rgba.end()})});

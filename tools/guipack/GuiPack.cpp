@@ -148,6 +148,15 @@ JyaWriter::Animation buttonAnimation(const std::vector<std::string>& moved) {
   return placedButtonAnimation(nodes);
 }
 
+JyaWriter::Animation wholeButtonAnimation(const JyTool::ModelFile& model) {
+  std::vector<MovedNode> nodes;
+  for (const JyTool::Node& child : model.root.children) {
+    if (!child.name) continue;
+    nodes.push_back({*child.name, child.local[12], child.local[13], child.local[14]});
+  }
+  return placedButtonAnimation(nodes);
+}
+
 JyaWriter::Animation placedButtonAnimation(const std::vector<MovedNode>& moved) {
   JyaWriter::Animation a;
   a.length = 50;

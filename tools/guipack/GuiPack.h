@@ -115,6 +115,10 @@ struct MovedNode {
   float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 JyaWriter::Animation placedButtonAnimation(const std::vector<MovedNode>& moved);
+// The clips for a button drawn by `model`: every named node under its root
+// (face, icon, caption rectangle, dummies) moves from its own place, so
+// nothing the button shows falls behind its face while it lifts.
+JyaWriter::Animation wholeButtonAnimation(const JyTool::ModelFile& model);
 inline constexpr std::array<const char*, 5> kButtonClips = {"in", "out", "select", "default", "hit"};
 
 // Every generated entry of gui.jyp: the kit and the trophy.

@@ -65,6 +65,9 @@ void addPopupKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_popup_bg.jym", JyTool::writeModel(popupBackgroundModel())});
   files.push_back({"gui_popup_window.jym", JyTool::writeModel(popupWindowModel())});
   files.push_back({"gui_popup_list_button.jym", JyTool::writeModel(popupListButtonModel())});
+  // Lifted alone, the plate would pass in front of its icon and caption.
+  files.push_back(
+      {"gui_popup_list_button.jya", JyaWriter::write(wholeButtonAnimation(popupListButtonModel()))});
   files.push_back({"gui_popup_panel.jym", JyTool::writeModel(popupPanelModel())});
   files.push_back(
       {"gui_popup_clear.jyt", JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {0, 0, 0, 0})});

@@ -16,6 +16,7 @@
 //                         (gui_button.jyt), an icon plane "icon"
 //                         (gui_white.jyt) at its left end and the
 //                         rectangle "Area";
+//   gui_popup_list_button.jya  its clips: face, icon and "Area" move as one;
 //   gui_popup_panel.jym   the picture panel: the quad "quad"
 //                         (gui_msgbox_window.jyt) with the picture plane
 //                         "icon" (gui_white.jyt) above the rectangle

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -393,6 +394,53 @@ TEST_F(SpecialBoxTest, RecordsBeyondTheBoxAreRefusedAndCountsOutsideAreBounded) 
   EXPECT_EQ(box->GetNormalButtonCount(), 2);
   EXPECT_EQ(box->GetListButtonCount(), 0);
   EXPECT_EQ(box->GetScreenName(), Jy::PureString("SpecialMsgBoxPopup"));
+}
+
+// Focused, a button lifts towards the viewer: its caption's rectangle and
+// its icon rise with the plate at every frame, never left behind it where
+// the plate would hide them.
+TEST_F(SpecialBoxTest, AFocusedButtonLiftsWithItsCaptionAndIconInFrontOfItsPlate) {
+  special(1, 2);
+  ASSERT_TRUE(showing("SpecialMsgBoxPopup"));
+  const struct {
+    const char* path;
+    cEULAPopupScreenButton* button;
+    bool icon;
+  } cases[] = {
+      {"Root.Window.ListButton00", popup()->GetListButton(0), true},
+      {"Root.Window.ListButton01", popup()->GetListButton(1), true},
+      {"Root.Window.NormalButton00", popup()->GetNormalButton(0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_NE(c.button, nullptr);
+    auto* model = dynamic_cast<cGUIJYModelNode*>(
+        c.button->GetAnim().GetMovie()->GetRoot()->GetNode(Jy::PureString(c.path)));
+    ASSERT_NE(model, nullptr);
+    Jy::Fp::Transformable* plate = model->FindSpaceByName(Jy::PureString("quad"));
+    Jy::Fp::Transformable* caption = model->FindSpaceByName(Jy::PureString("Area"));
+    Jy::Fp::Transformable* icon = model->FindSpaceByName(Jy::PureString("icon"));
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_EQ(icon != nullptr, c.icon);
+    const float rest = plate->worldMatrix().translation().z;
+    // At rest unfocused first: focus taken mid-way turns back from there.
+    c.button->OnFocusLost();
+    for (int f = 0; f < 40; ++f) frame();
+    c.button->OnFocused();
+    float highest = rest;
+    for (int f = 0; f < 40; ++f) {
+      frame();
+      const float face = plate->worldMatrix().translation().z;
+      highest = std::max(highest, face);
+      EXPECT_GE(caption->worldMatrix().translation().z, face) << "frame " << f;
+      if (icon != nullptr) {
+        EXPECT_GE(icon->worldMatrix().translation().z, face) << "frame " << f;
+      }
+    }
+    EXPECT_GT(highest - rest, 0.2f) << "the plate lifts";
+    c.button->OnFocusLost();
+  }
 }
 
 TEST_F(SpecialBoxTest, TheHostDrawsTheBoxOverTheMenusOnlyAfterThePostEffect) {
