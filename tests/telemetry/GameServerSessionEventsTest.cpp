@@ -7,6 +7,7 @@
 
 #include "online/GameServerConnection.h"
 #include "online/GameServerErrorReport.h"
+#include "platformlib/system/System.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/telemetry/SentEvents.h"
 
@@ -37,7 +38,13 @@ std::vector<std::string> Lines(const TelemetryTest::SentEvents& events) {
   return lines;
 }
 
+// The process's System keeps the cache folder of the platform services it
+// is made under: made first under the test platform's, it does not keep
+// the fake services' folders for the tests that follow.
+void MakeSystemFirst() { Singleton<System>::Get(); }
+
 TEST(GameServerSessionEvents, SigninAttemptsAndErrorReportsBecomeSessionEvents) {
+  MakeSystemFirst();
   AppTest::FakePlatformServices services;  // no error-report address
   RegisterGameServerSessionEvents();
   ASSERT_NE(GetGameServerTelemetryHook(), nullptr);
@@ -60,6 +67,7 @@ TEST(GameServerSessionEvents, SigninAttemptsAndErrorReportsBecomeSessionEvents) 
 }
 
 TEST(GameServerSessionEvents, TheErrorReportDescribesTheConnectionInSeventeenMembers) {
+  MakeSystemFirst();
   AppTest::FakePlatformServices services;
   PPtr<GameServerConnection> connection = new GameServerConnection;
   GameServerConnectionParams params;
