@@ -15,8 +15,10 @@
 #include "host/HeadlessSurface.h"
 #include "jy/core/Config.h"
 #include "jy/core/Log.h"
+#include "jy/render/BitmapRepository.h"
 #include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"
+#include "jy/render/MaterialRepository.h"
 #include "jy/scene/Camera.h"
 #include "tests/support/FatalCatcher.h"
 #include "tests/support/GlTestSupport.h"
@@ -62,6 +64,14 @@ struct Fixture {
     context = std::make_unique<Jy::GraphicsContext>(*display);
     graphics = std::make_unique<Jy::Graphics>(*context);
     graphics->lock();
+  }
+  // The frame buffers' textures went into the global registries: emptied
+  // while the context stands, for the tests that follow.
+  ~Fixture() {
+    if (!context) return;
+    Jy::materialRepository.shutdown();
+    Jy::bitmapRepository.shutdown();
+    Jy::bitmapRepository.initialize();
   }
 };
 
