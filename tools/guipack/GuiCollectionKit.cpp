@@ -121,13 +121,8 @@ void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_collection.jya", JyaWriter::write(screenAnimation())});
   files.push_back({"gui_root_button.jym", JyTool::writeModel(rootButtonModel())});
   // A root button moves as one: its symbol's place and its focus frame's
-  // with the face.
-  files.push_back(
-      {"gui_root_button.jya", JyaWriter::write(placedButtonAnimation({{"quad"},
-                                                                      {"Area"},
-                                                                      {"Dummy01", 0.0f, 0.0f, 0.1f},
-                                                                      {"IconAt", 0.0f, 0.0f, 0.1f},
-                                                                      {"SelectionAt", 0.0f, 0.0f, 0.15f}}))});
+  // with the face, each from its place in the model.
+  files.push_back({"gui_root_button.jya", JyaWriter::write(wholeButtonAnimation(rootButtonModel()))});
   files.push_back({"gui_collection_cell.jym", JyTool::writeModel(cellModel())});
   files.push_back({"gui_collection_cell.jya", JyaWriter::write(cellAnimation())});
   files.push_back(
