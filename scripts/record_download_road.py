@@ -151,29 +151,21 @@ class Server:
 class HomeProgram(Program):
     """Runs pinball from a copy of `start` (a home folder) with the
     server's settings, keeping the player's files; the copy of the last
-    run stays in `self.home`."""
+    run stays in `self.home_folder`."""
 
     def __init__(self, program, work, start, server):
         super().__init__(program, work)
-        self.start, self.server, self.home = start, server, None
+        self.start, self.server, self.home_folder = start, server, None
 
-    def run(self, text, frames, extra=()):
-        rec = os.path.join(self.work, "road.txt")
-        trace = os.path.join(self.work, "trace.txt")
-        with open(rec, "w") as f:
-            f.write(text)
+    def home(self):
         home = tempfile.mkdtemp(dir=self.work)
         shutil.rmtree(home)
         shutil.copytree(self.start, home, symlinks=True)
-        self.home = home
-        env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="", HOME=home,
-                   XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
-                   XDG_CONFIG_HOME=home + "/.config", XDG_STATE_HOME=home + "/.local/state")
-        done = subprocess.run([self.program, "--headless", "--frames", str(frames), "--size", "180x320",
-                               "--input", rec, "--trace", trace, "--keep-profile", *self.server.settings, *extra],
-                              env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.output = done.stdout
-        return parse_trace(trace)
+        self.home_folder = home
+        return home
+
+    def arguments(self):
+        return ["--keep-profile", *self.server.settings]
 
 
 def road(player, steps, after, comment):
@@ -240,7 +232,7 @@ def main():
         with open(os.path.join(out, "download_road.txt"), "w") as f:
             f.write(first)
         after_first = os.path.join(work, "after-first")
-        shutil.copytree(player.home, after_first, symlinks=True)
+        shutil.copytree(player.home_folder, after_first, symlinks=True)
         print(f"first road: {frames} frames", flush=True)
 
         server = Server(server_program, state, update)

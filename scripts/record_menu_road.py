@@ -216,20 +216,28 @@ class Program:
     def __init__(self, program, work):
         self.program, self.work = program, work
 
+    def home(self):
+        """The home folder of the next run: a fresh one every run, so that
+        the player's files of one run do not lead the next one elsewhere."""
+        return tempfile.mkdtemp(dir=self.work)
+
+    def arguments(self):
+        """What the runs add to the headless replay's command line."""
+        return []
+
     def run(self, text, frames, extra=()):
         rec = os.path.join(self.work, "road.txt")
         trace = os.path.join(self.work, "trace.txt")
         with open(rec, "w") as f:
             f.write(text)
-        # A fresh home every run: the player's files of one run do not lead
-        # the next one elsewhere.
-        home = tempfile.mkdtemp(dir=self.work)
+        home = self.home()
         env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="", HOME=home,
                    XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
                    XDG_CONFIG_HOME=home + "/.config", XDG_STATE_HOME=home + "/.local/state")
         done = subprocess.run([self.program, "--headless", "--frames", str(frames), "--size", "180x320",
-                               "--input", rec, "--trace", trace, *extra],
+                               "--input", rec, "--trace", trace, *self.arguments(), *extra],
                               env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.output = done.stdout
         self.seed = next((int(line.split()[-1]) for line in done.stdout.splitlines()
                           if line.startswith("pinball: table: seed ")), None)
         return parse_trace(trace)

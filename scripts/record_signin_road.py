@@ -139,8 +139,8 @@ class OnlineProgram(Program):
         super().__init__(program, work)
         self.settings = settings
 
-    def run(self, text, frames, extra=()):
-        return super().run(text, frames, [*self.settings, *extra])
+    def arguments(self):
+        return list(self.settings)
 
 
 def main():
