@@ -9,8 +9,10 @@ leads back to the options, and Back leaves them for the collection.
 
 The road is found by screen names as the menu road's is (its first steps
 are this road's start). The recording names the frames a test looks at in
-comment lines: "# options F" (the options before the walk down their rows,
-whose captions then read from the top in the options' order), "# chosen F"
+comment lines: "# terms F" (the terms box, its first button focused), "#
+options F" (the options before the walk down their rows, whose captions
+then read from the top in the options' order), "# selector F" (the skin
+selector, the night skin focused), "# chosen F"
 (the press that chooses the night skin), "# options-again F" (the options
 after it, the new colours settled) and "# frames N".
 
@@ -23,7 +25,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from record_menu_road import (  # noqa: E402
-    BACK, CONFIRM, DOWN, LEFT, SETTLE, TAIL, UP, Program, Step, keep_road, road_recording, top_screen, walk)
+    BACK, CONFIRM, DOWN, LEFT, RIGHT, SETTLE, TAIL, UP, Program, Step, keep_road, road_recording, top_screen, walk)
 
 # Frames the new colours take to settle (a full change takes a second).
 SETTLED = 90
@@ -54,8 +56,8 @@ ROAD = [
     # to the last, Table skin.
     Step("options", "main menu", "OptionsScreen", [DOWN] * ROWS + [CONFIRM], 2 * SETTLE),
     # The focus starts on the classic skin; the first press shows it, the
-    # night skin is below it.
-    Step("skin selector", "main menu", "SkinSelectorScreen", [DOWN, DOWN, CONFIRM], 2 * SETTLE),
+    # night skin is right of it.
+    Step("skin selector", "main menu", "SkinSelectorScreen", [RIGHT, RIGHT, CONFIRM], 2 * SETTLE),
 ]
 # The first press shows the focus, the second goes back.
 BACK_HOME = [Step("options again", "main menu", "OptionsScreen", [BACK, BACK], SETTLED)]
@@ -76,7 +78,11 @@ def main():
         back = sorted(presses)[-2]
         # The options just before the first Down on them, and again once
         # the chosen skin's colours have settled, before the first Back.
-        marks = {"options": first_row - 1, "chosen": chosen, "options-again": back - 1}
+        # The terms box with the focus on its first button, just before it
+        # is pressed, and the selector with the focus on the night skin.
+        terms = ordered[1]
+        marks = {"terms": terms - 1, "options": first_row - 1, "selector": chosen - 1, "chosen": chosen,
+                 "options-again": back - 1}
         frames = frame + SETTLE + TAIL
         text = recording(presses, marks, frames)
         keep_road(player, text, frames, out, "on the collection", lambda last: top_screen(last) == "CollectionScreen")

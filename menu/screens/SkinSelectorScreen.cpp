@@ -5,13 +5,16 @@
 #include "gui/GUIParamHolder.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYMovie.h"
+#include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUINavigationLayout.h"
 #include "gui/screens/GUIScreen.h"
 #include "jy/base/Fatal.h"
 #include "menu/GUISFX.h"
+#include "menu/components/CollectionLayoutCreator.h"
+#include "menu/components/TableCollectionComponent.h"
 #include "menu/layers/LOMScreenLayerHandler.h"
 #include "menu/screens/LoadingScreen.h"
-#include "menu/widgets/TableCollection.h"
+#include "menu/widgets/CollectionIcon.h"
 #include "menu/widgets/WidgetAnim.h"
 
 void EnsureSkinSelectorLinked() {}
@@ -21,6 +24,8 @@ void cSkinSelectorScreen::InitClass(cClassRTIBase* rti, cSkinSelectorScreen*) {
   RTI_ADD_PARENT(rti, cDelayedActivationScreen);
   RTI_ADD_PARENT(rti, cOrientedScreenHandler);
   RTI_ADD_PARENT(rti, GUI::cGUIScreenHandler);
+  RTI_ADD_OWNED_OBJECT_PROPERTY(rti, cSkinSelectorScreen, "CLC", SetCLC, GetCLC);
+  RTI_ADD_SETTER_PROPERTY(rti, cSkinSelectorScreen, "CLCConfig", SetCLCConfig);
 }
 
 namespace {
@@ -35,18 +40,51 @@ void cSkinSelectorScreen::ActivateSkin(std::int32_t contextId) {
   if (cLoadingScreen::SkinActivator activate = cLoadingScreen::GetSkinActivator()) activate(contextId);
 }
 
-void cSkinSelectorScreen::OnInitialize(Jy::LoadRepository&) {
+cSkinSelectorScreen::~cSkinSelectorScreen() {
+  delete mLayoutCreator;
+  mPlaceholder.Destroy();
+}
+
+void cSkinSelectorScreen::SetCLC(cCollectionLayoutCreator* layout) {
+  if (layout == mLayoutCreator) return;
+  delete mLayoutCreator;
+  mLayoutCreator = layout;
+}
+
+void cSkinSelectorScreen::SetCLCConfig(const Jy::PureString& path) {
+  delete mLayoutCreator;
+  mLayoutCreator = new cCollectionLayoutCreator;
+  mLayoutCreator->Initialize(path);
+}
+
+void cSkinSelectorScreen::OnInitialize(Jy::LoadRepository& repository) {
   const Jy::SharedPointer<cGUIJYMovie> movie = mScreen->GetMovie();
-  cClassRTIBase* cls = cClassRTIRegistry::GetInstance()->GetClass("cCTRTableCollectionComponent");
-  if (cls == nullptr) JY_FATAL("skin selector: the table grid class is not linked");
-  mGrid = static_cast<cCTRTableCollectionComponent*>(cls->CreateObject().mObject);
-  mComponents->AddComponent(mGrid);
-  mGrid->SetNode(movie, Jy::PureString("Root.Matrix"));
-  mGrid->SetId(kGridId);
+  if (movie.get() == nullptr) JY_FATAL("skin selector: the screen has no movie");
+  mGrid = new cTableCollectionComponent(mComponents, movie, Jy::PureString("Root.Matrix"), mLayoutCreator,
+                                        kGridId);
   // The screen activates the grid itself, once it lists the active table's
   // skins.
   mGrid->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+  mGrid->CreateIconComponents(repository, movie->GetGraphicsLib(), movie->GetScene(),
+                              mLayoutCreator != nullptr ? mLayoutCreator->GetMaxSize() : 0);
+  if (mPlaceholder.Create(Jy::PureString(kPlaceholderTexture), true)) mGrid->SetPlaceholder(&mPlaceholder);
+  if (mNavigation != nullptr) {
+    mNavigation->Join(&mGrid->GetNavNode());
+    mNavigation->mFirst = &mGrid->GetNavNode();
+  }
   mScreen->AutoRegisterTouchableComponents(true);
+}
+
+void cSkinSelectorScreen::OnUpload(Jy::UploadRepository&) { mPlaceholder.Upload(); }
+
+void cSkinSelectorScreen::UpdateIcons() const {
+  if (mScreen->GetMovie().get() != nullptr) {
+    if (cGUIJYMovieNode* root = mScreen->GetMovie()->GetRoot()) {
+      root->InvalidateWorldMatrix();
+      root->ValidateWorldMatrix();
+    }
+  }
+  mGrid->UpdateIconsWorldMatrix();
 }
 
 void cSkinSelectorScreen::SetupNodes() { mAnim.Set(mScreen->GetMovie(), "Root.Anim"); }
@@ -67,6 +105,7 @@ void cSkinSelectorScreen::StartActivation() {
     mNavigation->SetFocused(&mGrid->GetNavNode());
   }
   WidgetAnim::Play(AnimOf(mAnim), "in");
+  UpdateIcons();
   const Jy::SharedPointer<cTableInfoBase> record =
       gTableInfoHolder.FindTableInfoPtrByContextID(gActiveTableID);
   if (record.get() != nullptr && record->IsBaseTable()) {
@@ -79,7 +118,10 @@ void cSkinSelectorScreen::StartActivation() {
   ActivateSkin(gActiveTableID);
 }
 
-bool cSkinSelectorScreen::OnActivate(float) { return WidgetAnim::Stopped(AnimOf(mAnim)); }
+bool cSkinSelectorScreen::OnActivate(float) {
+  mGrid->UpdateIconsWorldMatrix();
+  return WidgetAnim::Stopped(AnimOf(mAnim));
+}
 
 void cSkinSelectorScreen::OnUpdate(float) {
   if (mCountdown > 1) {
@@ -88,24 +130,30 @@ void cSkinSelectorScreen::OnUpdate(float) {
   }
   if (mCountdown != 1) return;
   // The focus has rested: its skin is previewed, gActiveTableID stays.
-  const std::int32_t selected = mGrid->GetFocusedTable();
+  const std::int32_t selected = mGrid->GetSelected();
   if (selected != -1) ActivateSkin(selected);
   mCountdown = 0;
   mAnnounced = selected;
 }
 
 void cSkinSelectorScreen::OnComponentEvent(std::int32_t event, std::int32_t componentId) {
+  // The grid names the pressed icon in place of its own id.
+  if (event == cTableCollectionComponent::kEventIconPressed) {
+    OnSkinPressed(componentId);
+    return;
+  }
   if (componentId != kGridId) return;
-  if (event == GUI::kEventSelectionChanged) {
+  if (event == cTableCollectionComponent::kEventFocusedIcon) {
     mCountdown = kSelectionDelay;
     mAnnounced = -1;
-  } else if (event == GUI::kEventRowChosen) {
-    OnSkinPressed(mGrid->GetFocusedTable());
   }
 }
 
-void cSkinSelectorScreen::OnSkinPressed(std::int32_t contextId) {
-  const Jy::SharedPointer<cTableInfoBase> skin = gTableInfoHolder.FindTableInfoPtrByContextID(contextId);
+void cSkinSelectorScreen::OnSkinPressed(std::int32_t iconIndex) {
+  if (iconIndex < 0 || iconIndex >= mGrid->GetCellCount()) return;
+  const cCollectionIconComponent* icon = mGrid->GetIcon(iconIndex);
+  if (icon == nullptr) return;
+  const Jy::SharedPointer<cTableInfoBase> skin = gTableInfoHolder.FindTableInfoPtrByContextID(icon->GetTableID());
   if (skin.get() == nullptr || !skin->IsVisible()) return;
   // Announced, not available yet: its trailer instead.
   if (skin->state < 3) {
@@ -128,5 +176,6 @@ void cSkinSelectorScreen::Deactivate(std::int32_t flags) {
 }
 
 bool cSkinSelectorScreen::OnDeactivate(float) {
+  mGrid->UpdateIconsWorldMatrix();
   return WidgetAnim::Stopped(AnimOf(mAnim)) && !mComponents->IsProcessing();
 }

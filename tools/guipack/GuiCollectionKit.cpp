@@ -49,6 +49,24 @@ JyTool::ModelFile rootModel() {
   return m;
 }
 
+// The skin selector's root: the menus' painted panel where the
+// collection's stands, below the chrome and left of the info pane, as high
+// as a row of skins, with the grid's rectangle on it; "gui_collection.jya"
+// moves it in and out.
+JyTool::ModelFile skinSelectorRootModel() {
+  static_assert(kSkinPanelX == kPanelX && kSkinPanelWidth == kPanelWidth &&
+                    kSkinPanelY + kSkinPanelHeight / 2.0f == kPanelTop,
+                "the skin selector's panel stands where the collection's does");
+  JyTool::ModelFile m =
+      quadModel("skin_selector_root", "panel", kSkinPanelWidth, kSkinPanelHeight, "panel", kMenuPanelTexture);
+  for (JyTool::Node& child : m.root.children)
+    if (child.name && *child.name == "panel") child.local = JyTool::translation(kSkinPanelX, kSkinPanelY, 0.0f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kSkinPanelHeight - 0.5f, kMatrixWidth), "MatrixArea").local =
+      JyTool::translation(kSkinPanelX, kSkinPanelY, 0.2f);
+  addCamera(m, "Cam_GUI");
+  return m;
+}
+
 JyaWriter::Animation screenAnimation() {
   JyaWriter::Animation a;
   a.length = 2 * kScreenClipFrames;
@@ -119,6 +137,7 @@ JyTool::ModelFile rootButtonModel() {
 void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_collection_root.jym", JyTool::writeModel(rootModel())});
   files.push_back({"gui_collection.jya", JyaWriter::write(screenAnimation())});
+  files.push_back({"gui_skin_selector_root.jym", JyTool::writeModel(skinSelectorRootModel())});
   files.push_back({"gui_root_button.jym", JyTool::writeModel(rootButtonModel())});
   // A root button moves as one: its symbol's place and its focus frame's
   // with the face, each from its place in the model.

@@ -12,6 +12,10 @@
 //   gui_collection.jya       the screen's "in" and "out" (kScreenClipFrames
 //                            each), moving the panel a little towards the
 //                            viewer;
+//   gui_skin_selector_root.jym  the skin selector's root: "Cam_GUI", the
+//                            menus' panel "panel" (kSkinPanelHeight high,
+//                            the collection's panel's width and top) and
+//                            the grid's rectangle "MatrixArea" on it;
 //   gui_collection_cell.jym  a table icon: the quads "icon" and "group"
 //                            (kIconSize square), "darken" just behind them,
 //                            the status badge "status" in the lower right,
@@ -26,6 +30,7 @@
 
 #include <vector>
 
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 
 namespace GuiPack {
@@ -33,6 +38,13 @@ namespace GuiPack {
 inline constexpr float kMatrixWidth = 4.0f;
 inline constexpr float kMatrixHeight = 5.4f;
 inline constexpr float kIconSize = 0.6f;
+// The skin selector's panel: left of the info pane by a small gap, below
+// the chrome, kSkinPanelWidth x kSkinPanelHeight around (kSkinPanelX,
+// kSkinPanelY).
+inline constexpr float kSkinPanelWidth = 4.4f;
+inline constexpr float kSkinPanelHeight = 2.2f;
+inline constexpr float kSkinPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.1f - kSkinPanelWidth / 2.0f;
+inline constexpr float kSkinPanelY = 2.75f - kSkinPanelHeight / 2.0f;
 inline constexpr float kBadgeSize = 0.14f;
 inline constexpr int kScreenClipFrames = 10;
 inline constexpr int kRootRowButtons = 7;

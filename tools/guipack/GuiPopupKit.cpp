@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/jym/JymWriter.h"
 #include "tools/jyt/JytWriter.h"
@@ -17,7 +18,7 @@ JyTool::ModelFile popupBackgroundModel() {
 }
 
 JyTool::ModelFile popupWindowModel() {
-  JyTool::ModelFile m = quadsModel("popup_window", {{"quad", "popup_window", "gui_msgbox_window.jyt",
+  JyTool::ModelFile m = quadsModel("popup_window", {{"quad", "popup_window", kPopupWindowTexture,
                                                      kPopupWindowWidth, kPopupWindowHeight, 0.0f}});
   // Everything on the window moves with it.
   JyTool::Node& window = m.root.children.front();
@@ -35,17 +36,33 @@ JyTool::ModelFile popupWindowModel() {
   return m;
 }
 
-JyTool::ModelFile popupListButtonModel() {
-  const float icon = kPopupListButtonHeight * 0.8f;
-  JyTool::ModelFile m = quadsModel(
-      "popup_list_button",
-      {{"quad", "popup_list_button", "gui_button.jyt", kPopupListButtonWidth, kPopupListButtonHeight, 0.0f},
-       {"icon", "popup_list_icon", "gui_white.jyt", icon, icon, 0.05f}});
-  m.root.children.back().local =
-      JyTool::translation(-(kPopupListButtonWidth - kPopupListButtonHeight) / 2.0f, 0.0f, 0.05f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kPopupListButtonHeight, kPopupListButtonWidth), "Area")
-      .local = JyTool::translation(0.0f, 0.0f, 0.05f);
+namespace {
+
+// A popup's button: the menus' painted face, its focus glow "glow" around
+// it (a little behind the caption, so that the caption stays in front of
+// it while both lift), with an icon plane "icon" at its left end or not,
+// and the caption's rectangle "Area" in front of the face.
+JyTool::ModelFile popupButton(const char* root, float width, float height, bool icon) {
+  std::vector<Quad> quads = {{"quad", kMenuButtonMaterial, kMenuButtonTexture, width, height, 0.0f},
+                             {"glow", "popup_focus", kFocusTexture, width + kMenuFocusMargin / 2.0f,
+                              height + kMenuFocusMargin / 2.0f, 0.02f}};
+  const float side = height * 0.8f;
+  if (icon) quads.push_back({"icon", "popup_list_icon", "gui_white.jyt", side, side, 0.05f});
+  JyTool::ModelFile m = quadsModel(root, quads);
+  if (icon) m.root.children.back().local = JyTool::translation(-(width - height) / 2.0f, 0.0f, 0.05f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.05f);
   return m;
+}
+
+}  // namespace
+
+JyTool::ModelFile popupListButtonModel() {
+  return popupButton("popup_list_button", kPopupListButtonWidth, kPopupListButtonHeight, true);
+}
+
+JyTool::ModelFile popupButtonModel() {
+  return popupButton("popup_button", kMsgBoxButtonWidth, kMsgBoxButtonHeight, false);
 }
 
 JyTool::ModelFile popupPanelModel() {
@@ -69,6 +86,11 @@ void addPopupKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_popup_list_button.jya", JyaWriter::write(wholeButtonAnimation(popupListButtonModel()))});
   files.push_back({"gui_popup_panel.jym", JyTool::writeModel(popupPanelModel())});
+  // The popups wear the menus' painted window, buttons and focus glow; a
+  // button's clips lift its caption and glow with its face.
+  files.push_back({kPopupWindowTexture, paintedTexture({kPopupWindowTexture, kMsgBoxTextures[0].rgba}, ArtStyle::window)});
+  files.push_back({"gui_popup_button.jym", JyTool::writeModel(popupButtonModel())});
+  files.push_back({"gui_popup_button.jya", JyaWriter::write(wholeButtonAnimation(popupButtonModel()))});
   files.push_back(
       {"gui_popup_clear.jyt", JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8, {0, 0, 0, 0})});
 }

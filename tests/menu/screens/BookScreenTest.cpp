@@ -21,11 +21,11 @@
 #include "jy/scene/EffectMaterial.h"
 #include "menu/GUISFX.h"
 #include "menu/LOMMenuObject.h"
+#include "menu/components/TableCollectionComponent.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/screens/BookPaneDialSwitch.h"
 #include "menu/screens/LoadingScreen.h"
 #include "menu/screens/SkinSelectorScreen.h"
-#include "menu/widgets/TableCollection.h"
 #include "platformlib/system/System.h"
 #include "shell/Applet.h"
 #include "shell/StringTable.h"
@@ -578,14 +578,16 @@ class SkinSelectorTest : public BookScreenTest {
     record.state = state;
     return record;
   }
-  // The focus moved to a row of the grid, left to rest.
-  void FocusRow(std::int32_t row) {
-    cCTRTableCollectionComponent* grid = selector->GetGrid();
-    while (grid->GetFocusRow() < row) {
-      GUI::sButtonEventData down = Button(GUI::eButton::down);
-      ASSERT_TRUE(grid->OnButtonEvent(down));
-      Frame();
-    }
+  // The icon of the skin in the grid, -1 when it has none.
+  std::int32_t IconOf(std::int32_t contextId) const {
+    return selector->GetGrid()->FindComponentByCtxID(contextId);
+  }
+  // The focus moved to the skin's icon, left to rest.
+  void FocusSkin(std::int32_t contextId) {
+    cTableCollectionComponent* grid = selector->GetGrid();
+    const std::int32_t icon = IconOf(contextId);
+    ASSERT_GE(icon, 0) << contextId;
+    grid->SetFocused(&grid->GetIcon(icon)->GetNavNode());
     for (int i = 0; i < 10; ++i) Frame();
   }
   bool Current(const char* name) const {
@@ -598,16 +600,19 @@ class SkinSelectorTest : public BookScreenTest {
 };
 
 TEST_F(SkinSelectorTest, TheGridListsTheTablesSkinsAndTheFocusPreviewsThem) {
-  cCTRTableCollectionComponent* grid = selector->GetGrid();
+  cTableCollectionComponent* grid = selector->GetGrid();
   EXPECT_EQ(grid->GetSkinOwner(), 10);
-  EXPECT_EQ(grid->GetCell(0, 1), 11);
-  EXPECT_EQ(grid->GetCell(1, 1), 12);
-  EXPECT_EQ(grid->GetCell(2, 1), 13);
-  EXPECT_EQ(grid->GetCell(0, 2), -1) << "the base table itself is no choice";
+  // The skins in menu order, one icon each; the base table itself is no
+  // choice, and the cells left over show the empty slot.
+  std::vector<std::int32_t> shown;
+  for (std::int32_t k = 0; k < grid->GetCellCount(); ++k) shown.push_back(grid->GetIcon(k)->GetTableID());
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(std::vector<std::int32_t>(shown.begin(), shown.begin() + 3), (std::vector<std::int32_t>{11, 12, 13}));
+  for (std::size_t k = 3; k < shown.size(); ++k) EXPECT_EQ(shown[k], -1) << k;
   ASSERT_FALSE(sSkins.empty());
   EXPECT_EQ(sSkins.back(), 10) << "the entry skin";
-  FocusRow(1);
-  EXPECT_EQ(grid->GetFocusedTable(), 12);
+  FocusSkin(12);
+  EXPECT_EQ(grid->GetSelected(), 12);
   EXPECT_EQ(sSkins.back(), 12) << "the focused skin is shown once the focus rests";
   EXPECT_EQ(gActiveTableID, 10) << "looking changes no choice";
   // Back: the entry skin comes back.
@@ -621,7 +626,7 @@ TEST_F(SkinSelectorTest, APressStoresTheSkinForTheBaseTableAndGoesBack) {
   for (const std::int32_t pass : {0, 1}) {
     SCOPED_TRACE(pass);
     // The second pass presses the skin that is active already.
-    selector->OnComponentEvent(GUI::kEventRowChosen, cSkinSelectorScreen::kGridId);
+    selector->OnComponentEvent(cTableCollectionComponent::kEventIconPressed, IconOf(11));
     EXPECT_EQ(gActiveTableID, 11);
     EXPECT_EQ(gTableInfoHolder.FindTableInfoPtrByContextID(10)->activeSkin, 11);
     EXPECT_EQ(sSkins.back(), 11);
@@ -635,9 +640,9 @@ TEST_F(SkinSelectorTest, APressStoresTheSkinForTheBaseTableAndGoesBack) {
 }
 
 TEST_F(SkinSelectorTest, AnAnnouncedSkinShowsTheTrailerAndStays) {
-  FocusRow(2);
-  ASSERT_EQ(selector->GetGrid()->GetFocusedTable(), 13);
-  selector->OnComponentEvent(GUI::kEventRowChosen, cSkinSelectorScreen::kGridId);
+  FocusSkin(13);
+  ASSERT_EQ(selector->GetGrid()->GetSelected(), 13);
+  selector->OnComponentEvent(cTableCollectionComponent::kEventIconPressed, IconOf(13));
   EXPECT_EQ(sTrailers, (std::vector<std::int32_t>{-1}));
   EXPECT_EQ(gActiveTableID, 10);
   EXPECT_EQ(gTableInfoHolder.FindTableInfoPtrByContextID(10)->activeSkin, -1);
