@@ -31,14 +31,22 @@
 //                           (plane "icon"), a margin larger than the face;
 //   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
 //   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea";
-//   gui_stats_root.jym      the statistics panel: "panel", the table icon's
+//   gui_stats_root.jym      the statistics panel: "panel" (the menus'
+//                           painted panel), the table icon's
 //                           plane "icon", "Cam_GUI", the
 //                           list's "ClipArea" and "TouchArea", the filter's
 //                           "FilterTextArea", the dummies "ListAt", "ChooserAt", "FilterBtnAt", "ResetBtnAt",
 //                           "ArrowUpAt", "ArrowDownAt";
 //   gui_stats_list.jym      the list: "Area" and "Row1At" .. "Row6At";
 //   gui_stats_row.jym       a row: the quads "on" (highlight) and "off",
-//                           the rectangles "NameArea" and "ValueArea".
+//                           the rectangles "NameArea" and "ValueArea";
+//   gui_stats_chooser.jym   the filter's chooser: its sunken face "face",
+//                           the rectangle "Area" over it and the dummies
+//                           "PrevAt" and "NextAt" of its arrows;
+//   gui_stats_arrow_left.jym, gui_stats_arrow_right.jym (the chooser's)
+//   and gui_stats_arrow_up.jym, gui_stats_arrow_down.jym (the list's):
+//                           round arrow buttons, the quad "quad" and the
+//                           rectangle "Area".
 
 #include <vector>
 
@@ -73,14 +81,55 @@ inline constexpr float kPauseShortcutStep = 1.4f;
 inline constexpr float kPauseShortcutRowY = -3.4f;
 // A shortcut's square face, across and up.
 inline constexpr float kShortcutSize = 1.1f;
+// The statistics panel ("gui_stats_root.jym"), top to bottom under the
+// chrome's corners: the table's icon and the filter in force, the filter's
+// chooser, the list with its arrows right of its rows, the Filter and
+// Reset buttons side by side; everything inside the panel's frame.
+inline constexpr float kStatisticsPanelWidth = 7.0f;
+inline constexpr float kStatisticsPanelTop = 2.85f;
+inline constexpr float kStatisticsPanelBottom = -4.45f;
+// The inner margin a part keeps from the panel's painted rim.
+inline constexpr float kStatisticsMargin = 0.25f;
+inline constexpr float kStatisticsIconSize = 0.7f;
+inline constexpr float kStatisticsIconX =
+    -kStatisticsPanelWidth / 2.0f + kStatisticsMargin + 0.05f + kStatisticsIconSize / 2.0f;
+inline constexpr float kStatisticsIconY = 2.3f;
+// The filter in force, right of the icon to the panel's inner edge.
+inline constexpr float kStatisticsFilterTextLeft = kStatisticsIconX + kStatisticsIconSize / 2.0f + 0.2f;
+inline constexpr float kStatisticsFilterTextRight = kStatisticsPanelWidth / 2.0f - kStatisticsMargin;
+inline constexpr float kStatisticsFilterTextHeight = 0.5f;
+// The chooser's face ("gui_stats_chooser.jym": "Area" over it) and its
+// arrows beside it.
+inline constexpr float kStatisticsChooserY = 1.55f;
+inline constexpr float kStatisticsChooserWidth = 5.0f;
+inline constexpr float kStatisticsChooserHeight = 0.55f;
+inline constexpr float kStatisticsChooserArrow = 0.5f;
+inline constexpr float kStatisticsChooserArrowX = kStatisticsChooserWidth / 2.0f + 0.1f + kStatisticsChooserArrow / 2.0f;
+// The list: its rows from the panel's left inner edge to the arrows'
+// column, which keeps to the right inner edge.
 inline constexpr int kStatisticsRows = 6;
 inline constexpr float kStatisticsRowStep = 0.7f;
-inline constexpr float kStatisticsListY = 0.2f;
-// The statistics panel's table icon: in its top left corner, right of the
-// chrome's Home and above the filter's chooser, clear of both.
-inline constexpr float kStatisticsIconSize = 0.7f;
-inline constexpr float kStatisticsIconX = -2.4f;
-inline constexpr float kStatisticsIconY = 3.3f;
+inline constexpr float kStatisticsRowHeight = kStatisticsRowStep - 0.1f;
+inline constexpr float kStatisticsListTop = 1.1f;
+inline constexpr float kStatisticsListHeight = kStatisticsRowStep * static_cast<float>(kStatisticsRows);
+inline constexpr float kStatisticsListY = kStatisticsListTop - kStatisticsListHeight / 2.0f;
+inline constexpr float kStatisticsArrowSize = 0.6f;
+inline constexpr float kStatisticsArrowX = kStatisticsPanelWidth / 2.0f - kStatisticsMargin - kStatisticsArrowSize / 2.0f;
+inline constexpr float kStatisticsRowLeft = -kStatisticsPanelWidth / 2.0f + kStatisticsMargin;
+inline constexpr float kStatisticsRowRight = kStatisticsArrowX - kStatisticsArrowSize / 2.0f - 0.15f;
+inline constexpr float kStatisticsRowWidth = kStatisticsRowRight - kStatisticsRowLeft;
+inline constexpr float kStatisticsListX = (kStatisticsRowLeft + kStatisticsRowRight) / 2.0f;
+// The Filter and Reset buttons (the pause column's size) under the list.
+inline constexpr float kStatisticsButtonX = 1.65f;
+inline constexpr float kStatisticsButtonY = -3.65f;
+static_assert(kStatisticsButtonY - kPauseButtonHeight / 2.0f - kPauseFocusMargin / 2.0f >=
+                  kStatisticsPanelBottom + 0.1f,
+              "the buttons hang over the panel's lower edge");
+static_assert(kStatisticsButtonY + kPauseButtonHeight / 2.0f + kPauseFocusMargin / 2.0f <=
+                  kStatisticsListY - kStatisticsListHeight / 2.0f,
+              "the buttons' focus reaches the list");
+static_assert(kStatisticsButtonX + kPauseButtonWidth / 2.0f <= kStatisticsPanelWidth / 2.0f - kStatisticsMargin,
+              "the buttons run over the panel's side");
 // The backdrop over the held table: a deep blue at a little over half
 // cover, so the table stays in sight behind the panels but does not
 // compete with their text.
