@@ -218,12 +218,16 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
   // The statistics screen's Filter and Reset: the menus' painted face,
   // under their material.
-  files.push_back({"gui_stats_button.jym", JyTool::writeModel(buttonModel("stats_button", kButtonWidth, kButtonHeight,
-                                                                          kMenuButtonTexture, kMenuButtonMaterial))});
+  files.push_back({"gui_stats_button.jym",
+                   JyTool::writeModel(buttonModel("stats_button", kStatisticsButtonWidth, kButtonHeight,
+                                                  kMenuButtonTexture, kMenuButtonMaterial))});
   // The column's buttons wear the menus' painted face and focus glow.
   files.push_back({"gui_pause_menu_button.jym",
                    JyTool::writeModel(GuiPack::buttonModel(kMenuButtonTexture, kButtonWidth, kButtonHeight,
                                                            kMenuButtonMaterial))});
+  files.push_back({"gui_stats_focus.jym",
+                   JyTool::writeModel(quadModel("icon_root", "icon", kStatisticsButtonWidth + kPauseFocusMargin,
+                                                kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});
   files.push_back({"gui_pause_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kButtonWidth + kPauseFocusMargin,
                                                 kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});

@@ -23,7 +23,9 @@
 //                           mesh "quad" (material "button"), the rectangle
 //                           "Area", "Dummy01";
 //   gui_stats_button.jym    the same with the menus' painted face (the
-//                           statistics' filter and reset);
+//                           statistics' filter and reset,
+//                           kStatisticsButtonWidth across), and
+//   gui_stats_focus.jym     its focus glow (plane "icon");
 //   gui_pause_menu_button.jym  a button of the panel's column: the same
 //                           nodes, painted as the menus' buttons
 //                           (gui_menu_button.jyt, their own material);
@@ -119,7 +121,9 @@ inline constexpr float kStatisticsRowLeft = -kStatisticsPanelWidth / 2.0f + kSta
 inline constexpr float kStatisticsRowRight = kStatisticsArrowX - kStatisticsArrowSize / 2.0f - 0.15f;
 inline constexpr float kStatisticsRowWidth = kStatisticsRowRight - kStatisticsRowLeft;
 inline constexpr float kStatisticsListX = (kStatisticsRowLeft + kStatisticsRowRight) / 2.0f;
-// The Filter and Reset buttons (the pause column's size) under the list.
+// The Filter and Reset buttons (the pause column's height) under the list,
+// their focus glows apart.
+inline constexpr float kStatisticsButtonWidth = 3.0f;
 inline constexpr float kStatisticsButtonX = 1.65f;
 inline constexpr float kStatisticsButtonY = -3.65f;
 static_assert(kStatisticsButtonY - kPauseButtonHeight / 2.0f - kPauseFocusMargin / 2.0f >=
@@ -128,7 +132,7 @@ static_assert(kStatisticsButtonY - kPauseButtonHeight / 2.0f - kPauseFocusMargin
 static_assert(kStatisticsButtonY + kPauseButtonHeight / 2.0f + kPauseFocusMargin / 2.0f <=
                   kStatisticsListY - kStatisticsListHeight / 2.0f,
               "the buttons' focus reaches the list");
-static_assert(kStatisticsButtonX + kPauseButtonWidth / 2.0f <= kStatisticsPanelWidth / 2.0f - kStatisticsMargin,
+static_assert(kStatisticsButtonX + kStatisticsButtonWidth / 2.0f <= kStatisticsPanelWidth / 2.0f - kStatisticsMargin,
               "the buttons run over the panel's side");
 // The backdrop over the held table: a deep blue at a little over half
 // cover, so the table stays in sight behind the panels but does not
