@@ -57,8 +57,10 @@ JyTool::ModelFile rootModel() {
   // Above the pane's top edge, between the panel and Back.
   dummy(m, "FeedbackAt", 1.5f, kInfoPaneHeight / 2.0f + kShortcutSize / 2.0f + 0.05f, 0.3f);
   // The shortcut row runs across the whole width under the pane.
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, 7.0f), "ShortcutArea").local =
-      JyTool::translation(0.0f, kRowY, 0.3f);
+  JyTool::addChild(m.root,
+                   JyTool::Node::rectangle(kShortcutSize + 0.2f, kPauseShortcutStep * static_cast<float>(kPauseShortcuts)),
+                   "ShortcutArea")
+      .local = JyTool::translation(0.0f, kRowY, 0.3f);
   for (int i = 0; i < kPauseShortcuts; ++i)
     dummy(m, "Shortcut" + std::to_string(i + 1) + "At",
           kPauseShortcutFirstX + kPauseShortcutStep * static_cast<float>(i), kRowY, 0.3f);
@@ -182,24 +184,27 @@ JyTool::ModelFile roundArrowModel(float size, const char* material, const char* 
   return m;
 }
 
-// A shortcut: its symbol ("gui_icon.jym" placed on "IconAt") over the upper
-// part of its face and its caption ("CaptionArea") under it, as wide as
-// the row's pitch lets it be; "SelectionAt" places its focus frame. Its
+// A shortcut `width` across: its symbol ("gui_icon.jym" placed on "IconAt")
+// over the upper part of its face and its caption ("CaptionArea") under
+// it, `captionWidth` across within the face; "SelectionAt" places its
+// focus frame. Its
 // face is painted as the menus' buttons are, under their material, so that
 // no skin turns it back into a flat square.
-JyTool::ModelFile shortcutModel() {
+JyTool::ModelFile shortcutModel(float width, float captionWidth) {
   JyTool::ModelFile m =
-      buttonModel("pause_shortcut", kShortcutSize, kShortcutSize, kShortcutFaceTexture, kMenuButtonMaterial);
+      buttonModel("pause_shortcut", width, kShortcutSize, kShortcutFaceTexture, kMenuButtonMaterial);
   JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
   icon = JyTool::translation(0.0f, kShortcutIconY, 0.1f);
   icon[0] = icon[5] = icon[10] = kShortcutIconSize / kWidgetSize;
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, kShortcutCaptionWidth), "CaptionArea")
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, captionWidth),
+                   "CaptionArea")
       .local = JyTool::translation(0.0f, kShortcutCaptionY, 0.1f);
   // The focus frame ("gui_icon.jym" placed on "SelectionAt") around the
   // whole face, so the pad's focus shows on the row as on the menu buttons.
   JyTool::Matrix& selection = JyTool::addChild(m.root, JyTool::Node{}, "SelectionAt").local;
   selection = JyTool::translation(0.0f, 0.0f, 0.15f);
-  selection[0] = selection[5] = selection[10] = kShortcutSize / kWidgetSize;
+  selection[0] = width / kWidgetSize;
+  selection[5] = selection[10] = kShortcutSize / kWidgetSize;
   return m;
 }
 
@@ -231,7 +236,8 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kButtonWidth + kPauseFocusMargin,
                                                 kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});
-  files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel())});
+  files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel(kShortcutSize, kShortcutCaptionWidth))});
+  files.push_back({"gui_pause_row_shortcut.jym", JyTool::writeModel(shortcutModel(kPauseShortcutWidth, kPauseShortcutCaptionWidth))});
   // A shortcut moves as one: its symbol's place and its caption's
   // rectangle with the face, each from its own place.
   files.push_back({"gui_shortcut_button.jya", JyaWriter::write(placedButtonAnimation({

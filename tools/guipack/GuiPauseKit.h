@@ -31,7 +31,11 @@
 //                           (gui_menu_button.jyt, their own material);
 //   gui_pause_focus.jym     the focus glow around one button of the column
 //                           (plane "icon"), a margin larger than the face;
-//   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
+//   gui_pause_shortcut.jym  a small square shortcut button, the same nodes
+//                           and its symbol's "IconAt", its caption's
+//                           "CaptionArea" and its focus's "SelectionAt";
+//   gui_pause_row_shortcut.jym  the same, kPauseShortcutWidth across (the
+//                           pause menu's row);
 //   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea";
 //   gui_stats_root.jym      the statistics panel: "panel" (the menus'
 //                           painted panel), the table icon's
@@ -68,21 +72,37 @@ static_assert(kPauseButtonHeight + kPauseFocusMargin <= kPauseButtonStep,
               "the focus overlaps the next button");
 inline constexpr float kPauseFirstButtonY = 2.2f;
 inline constexpr int kPauseShortcuts = 5;
-// A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the
-// dummy "IconAt", the rectangle "CaptionArea"); the caption reaches a
-// little past the face, within the row's pitch.
-inline constexpr float kShortcutIconSize = 0.62f;
-inline constexpr float kShortcutIconY = 0.17f;
-inline constexpr float kShortcutCaptionWidth = 1.36f;
-inline constexpr float kShortcutCaptionHeight = 0.34f;
-inline constexpr float kShortcutCaptionY = -0.35f;
-// The pause menu's shortcut row ("Shortcut1At" ..): from this x, this far
-// apart, at this height.
-inline constexpr float kPauseShortcutFirstX = -2.8f;
-inline constexpr float kPauseShortcutStep = 1.4f;
-inline constexpr float kPauseShortcutRowY = -3.4f;
 // A shortcut's square face, across and up.
 inline constexpr float kShortcutSize = 1.1f;
+// The share of a shortcut's quad across that its painted face covers
+// inside its clear margin, and the share a caption may take: up to the
+// bevel's inner edge, clear of the dark rim.
+inline constexpr float kShortcutFaceShare = 0.96f;
+inline constexpr float kShortcutCaptionShare = 0.9f;
+// A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the
+// dummy "IconAt", the rectangle "CaptionArea"); the caption keeps within
+// the face's rim.
+inline constexpr float kShortcutIconSize = 0.62f;
+inline constexpr float kShortcutIconY = 0.17f;
+inline constexpr float kShortcutCaptionWidth = kShortcutCaptionShare * kShortcutSize;
+inline constexpr float kShortcutCaptionHeight = 0.34f;
+inline constexpr float kShortcutCaptionY = -0.35f;
+// The pause menu's shortcut row ("gui_pause_row_shortcut.jym" on
+// "Shortcut1At" ..): faces wider than high, as wide as the row lets five
+// stand apart inside the camera's width, so that "Leaderboards" fits its
+// face at a readable size; from this x, this far apart, at this height.
+inline constexpr float kPauseShortcutWidth = 1.56f;
+inline constexpr float kPauseShortcutStep = 1.6f;
+inline constexpr float kPauseShortcutFirstX = -kPauseShortcutStep * static_cast<float>(kPauseShortcuts - 1) / 2.0f;
+inline constexpr float kPauseShortcutRowY = -3.4f;
+// The row's captions may reach over the bevel onto the rim: the row has
+// no more room across, and "Leaderboards" needs it at the size of the
+// others.
+inline constexpr float kPauseShortcutCaptionShare = 0.94f;
+inline constexpr float kPauseShortcutCaptionWidth = kPauseShortcutCaptionShare * kPauseShortcutWidth;
+static_assert(kPauseShortcutCaptionShare < kShortcutFaceShare, "the row's captions run off their faces");
+static_assert(kPauseShortcutWidth < kPauseShortcutStep, "the row's faces touch");
+static_assert(-kPauseShortcutFirstX + kPauseShortcutWidth / 2.0f <= 3.98f, "the row runs off the screen");
 // The statistics panel ("gui_stats_root.jym"), top to bottom under the
 // chrome's corners: the table's icon and the filter in force, the filter's
 // chooser, the list with its arrows right of its rows, the Filter and
