@@ -55,6 +55,10 @@ Box boxOf(const Jy::Fp::Transformable_MaxRectangle& area, float x, float y, floa
   return {cx - w, cx + w, cy - h, cy + h};
 }
 
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
 class GuiPauseLayout : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +69,7 @@ class GuiPauseLayout : public ::testing::Test {
     repository.add(Jy::PureString((gui + "gui_pause_menu_button.jym").c_str()), pauseButton_);
     repository.add(Jy::PureString((gui + "gui_pause_focus.jym").c_str()), pauseFocus_);
     repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
+    repository.add(Jy::PureString((gui + "gui_pause_row_shortcut.jym").c_str()), rowShortcut_);
     repository.add(Jy::PureString((gui + "gui_pause_bg.jym").c_str()), background_);
     repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
     repository.add(Jy::PureString((gui + "gui_result_root.jym").c_str()), resultRoot_);
@@ -83,12 +88,12 @@ class GuiPauseLayout : public ::testing::Test {
 
   Jy::Fp::Model pauseRoot_, pauseButton_, pauseFocus_, shortcut_, background_, chromeButton_, resultRoot_,
       result_, resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_, statsButton_, statsChooser_, statsChooserArrow_,
-      statsListArrow_;
+      statsListArrow_, rowShortcut_;
 };
 
 TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
   const Jy::Fp::Transformable_MaxRectangle* button = rectangleOf(pauseButton_, "Area");
-  const Jy::Fp::Transformable_MaxRectangle* small = rectangleOf(shortcut_, "Area");
+  const Jy::Fp::Transformable_MaxRectangle* small = rectangleOf(rowShortcut_, "Area");
   const Jy::Fp::Transformable_MaxRectangle* chrome = rectangleOf(chromeButton_, "Area");
   ASSERT_TRUE(button != nullptr && small != nullptr && chrome != nullptr);
 
@@ -106,6 +111,7 @@ TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTh
   ASSERT_NE(clip, nullptr);
   EXPECT_LE(boxOf(*clip, 0.0f, 0.0f).right, kPaneLeft);
 
+  std::vector<Box> row;
   for (int i = 1; i <= GuiPack::kPauseShortcuts; ++i) {
     SCOPED_TRACE(i);
     const std::string name = "Shortcut" + std::to_string(i) + "At";
@@ -116,6 +122,8 @@ TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTh
     EXPECT_GE(box.bottom, -kEdge);
     EXPECT_GE(box.left, -kEdge);
     EXPECT_LE(box.right, kEdge);
+    for (const Box& before : row) EXPECT_FALSE(overlap(before, box)) << "covers the shortcut left of it";
+    row.push_back(box);
   }
 
   // Home over the column's corner, Back over the pane's: clear of both.
@@ -172,10 +180,6 @@ TEST_F(GuiPauseLayout, TheHotSeatRowsStandWholeLeftOfThePaneInsideTheCamerasWidt
       EXPECT_GE(box.left, -kEdge);
     }
   }
-}
-
-bool overlap(const Box& a, const Box& b) {
-  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
 TEST_F(GuiPauseLayout, TheResultsButtonsStandSideBySideInsideTheCamerasWidth) {
@@ -278,6 +282,25 @@ TEST_F(GuiPauseLayout, TheStatisticsPartsStandInsideTheirPanelUnderTheChromeApar
     EXPECT_LE(box.top, frame.top - 0.15f) << "over the panel's top";
     for (const Box& before : boxes) EXPECT_FALSE(overlap(before, box)) << "covers another part";
     boxes.push_back(box);
+  }
+}
+
+// A shortcut's caption box lies on its painted face (the face's share of
+// the quad across, its whole height), for the pause row's wide faces and
+// the square ones alike: the shrink-to-fit text then keeps on the face.
+TEST_F(GuiPauseLayout, TheShortcutsCaptionsStayOnTheirFaces) {
+  for (Jy::Fp::Model* model : {&rowShortcut_, &shortcut_}) {
+    const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(*model, "Area");
+    const Jy::Fp::Transformable_MaxRectangle* caption = rectangleOf(*model, "CaptionArea");
+    ASSERT_TRUE(area != nullptr && caption != nullptr);
+    const Box face = boxOf(*area, 0.0f, 0.0f);
+    const float inset = (1.0f - GuiPack::kShortcutFaceShare) / 2.0f * (face.right - face.left);
+    const Box box = boxOf(*caption, 0.0f, 0.0f);
+    SCOPED_TRACE(face.right - face.left);
+    EXPECT_GE(box.left, face.left + inset) << "the caption runs off the face's left";
+    EXPECT_LE(box.right, face.right - inset) << "the caption runs off the face's right";
+    EXPECT_GE(box.bottom, face.bottom);
+    EXPECT_LE(box.top, face.top);
   }
 }
 
