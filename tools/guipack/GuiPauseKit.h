@@ -75,8 +75,8 @@ inline constexpr int kPauseShortcuts = 5;
 // A shortcut's square face, across and up.
 inline constexpr float kShortcutSize = 1.1f;
 // The share of a shortcut's quad across that its painted face covers
-// inside its clear margin, and the share a caption may take: up to the
-// bevel's inner edge, clear of the dark rim.
+// inside its clear margin, and the share a caption may take: its bevelled
+// middle and a little of the dark rim around it, never past the face.
 inline constexpr float kShortcutFaceShare = 0.96f;
 inline constexpr float kShortcutCaptionShare = 0.9f;
 // A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the
