@@ -132,7 +132,7 @@ JyTool::ModelFile statisticsRootModel() {
   dummy(m, "ListAt", kStatisticsListX, kStatisticsListY, 0.3f);
   dummy(m, "FilterBtnAt", -kStatisticsButtonX, kStatisticsButtonY, 0.3f);
   dummy(m, "ResetBtnAt", kStatisticsButtonX, kStatisticsButtonY, 0.3f);
-  dummy(m, "ChooserAt", 0.0f, kStatisticsChooserY, 0.3f);
+  dummy(m, "ChooserAt", kStatisticsChooserX, kStatisticsChooserY, 0.3f);
   const float arrowRun = kStatisticsListHeight / 2.0f - kStatisticsArrowSize / 2.0f;
   dummy(m, "ArrowUpAt", kStatisticsArrowX, kStatisticsListY + arrowRun, 0.3f);
   dummy(m, "ArrowDownAt", kStatisticsArrowX, kStatisticsListY - arrowRun, 0.3f);

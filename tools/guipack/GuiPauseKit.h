@@ -120,13 +120,6 @@ inline constexpr float kStatisticsIconY = 2.3f;
 inline constexpr float kStatisticsFilterTextLeft = kStatisticsIconX + kStatisticsIconSize / 2.0f + 0.2f;
 inline constexpr float kStatisticsFilterTextRight = kStatisticsPanelWidth / 2.0f - kStatisticsMargin;
 inline constexpr float kStatisticsFilterTextHeight = 0.5f;
-// The chooser's face ("gui_stats_chooser.jym": "Area" over it) and its
-// arrows beside it.
-inline constexpr float kStatisticsChooserY = 1.55f;
-inline constexpr float kStatisticsChooserWidth = 5.0f;
-inline constexpr float kStatisticsChooserHeight = 0.55f;
-inline constexpr float kStatisticsChooserArrow = 0.5f;
-inline constexpr float kStatisticsChooserArrowX = kStatisticsChooserWidth / 2.0f + 0.1f + kStatisticsChooserArrow / 2.0f;
 // The list: its rows from the panel's left inner edge to the arrows'
 // column, which keeps to the right inner edge.
 inline constexpr int kStatisticsRows = 6;
@@ -141,6 +134,14 @@ inline constexpr float kStatisticsRowLeft = -kStatisticsPanelWidth / 2.0f + kSta
 inline constexpr float kStatisticsRowRight = kStatisticsArrowX - kStatisticsArrowSize / 2.0f - 0.15f;
 inline constexpr float kStatisticsRowWidth = kStatisticsRowRight - kStatisticsRowLeft;
 inline constexpr float kStatisticsListX = (kStatisticsRowLeft + kStatisticsRowRight) / 2.0f;
+// The chooser's face ("gui_stats_chooser.jym": "Area" over it) and its
+// arrows beside it, over the list's rows from end to end.
+inline constexpr float kStatisticsChooserY = 1.55f;
+inline constexpr float kStatisticsChooserX = kStatisticsListX;
+inline constexpr float kStatisticsChooserHeight = 0.55f;
+inline constexpr float kStatisticsChooserArrow = 0.5f;
+inline constexpr float kStatisticsChooserWidth = kStatisticsRowWidth - 2.0f * (kStatisticsChooserArrow + 0.1f);
+inline constexpr float kStatisticsChooserArrowX = kStatisticsChooserWidth / 2.0f + 0.1f + kStatisticsChooserArrow / 2.0f;
 // The Filter and Reset buttons (the pause column's height) under the list,
 // their focus glows apart.
 inline constexpr float kStatisticsButtonWidth = 3.0f;

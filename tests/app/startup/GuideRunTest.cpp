@@ -168,12 +168,13 @@ TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinues
     for (float ky = -GuiPack::kStatisticsChooserHeight / 2.0f + 0.1f; ky < GuiPack::kStatisticsChooserHeight / 2.0f - 0.1f;
          ky += 0.04f) {
       ++all;
-      if (brightness(kx, GuiPack::kStatisticsChooserY + ky) > 600) ++light;
+      if (brightness(GuiPack::kStatisticsChooserX + kx, GuiPack::kStatisticsChooserY + ky) > 600) ++light;
     }
   }
   EXPECT_LT(light * 8, all) << "a light square over the chooser";
   for (const float kx : {-0.8f, 0.8f}) {
-    const std::array<std::uint8_t, 4> face = pixel(kx * GuiPack::kStatisticsChooserWidth / 2.0f, GuiPack::kStatisticsChooserY);
+    const std::array<std::uint8_t, 4> face =
+        pixel(GuiPack::kStatisticsChooserX + kx * GuiPack::kStatisticsChooserWidth / 2.0f, GuiPack::kStatisticsChooserY);
     EXPECT_LT(face[0] + face[1] + face[2], 200) << "no chooser's face at " << kx;
     EXPECT_LT(face[2], 100) << "the panel's blue where the chooser's face should be";
   }
