@@ -310,7 +310,11 @@ const std::array<ShortcutIcon, 10> kShortcutIcons = {{
     {"gui_icon_feedback.jyt", feedbackIcon},
 }};
 
-std::vector<std::uint8_t> pageArrow(bool right) {
+namespace {
+
+// A round sky-blue button with a dark arrow head pointing along `way`
+// (a unit step across or down the square).
+std::vector<std::uint8_t> roundArrow(Point way) {
   Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
   const Colour face = DemoTable::rgb(kArrowFaceColour[0], kArrowFaceColour[1], kArrowFaceColour[2]);
   // A soft shadow, the dark rim, the face and its gloss, then the head.
@@ -318,10 +322,15 @@ std::vector<std::uint8_t> pageArrow(bool right) {
   canvas.disc({0.5f, 0.5f}, 0.44f, shadeOf(face, -0.55f, 1.0f));
   canvas.disc({0.5f, 0.5f}, 0.39f, face);
   canvas.disc({0.45f, 0.38f}, 0.2f, shadeOf(face, 0.45f, 0.5f));
-  const float x = right ? 0.62f : 0.38f;
-  canvas.chevron({x, 0.5f}, {right ? 1.0f : -1.0f, 0.0f}, 0.42f, 0.11f, DemoTable::rgb(40, 24, 10));
+  canvas.chevron({0.5f + 0.12f * way.x, 0.5f + 0.12f * way.y}, way, 0.42f, 0.11f, DemoTable::rgb(40, 24, 10));
   return encode(canvas);
 }
+
+}  // namespace
+
+std::vector<std::uint8_t> pageArrow(bool right) { return roundArrow({right ? 1.0f : -1.0f, 0.0f}); }
+
+std::vector<std::uint8_t> listArrow(bool up) { return roundArrow({0.0f, up ? -1.0f : 1.0f}); }
 
 std::vector<std::uint8_t> pageMark() {
   Canvas canvas = Canvas::clear(kEdge, kEdge / 4, 4.0f, 1.0f);

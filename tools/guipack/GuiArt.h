@@ -80,6 +80,10 @@ inline constexpr const char* kArrowLeftTexture = "gui_arrow_left.jyt";
 inline constexpr const char* kArrowRightTexture = "gui_arrow_right.jyt";
 inline constexpr std::array<std::uint8_t, 3> kArrowFaceColour = {90, 200, 250};
 std::vector<std::uint8_t> pageArrow(bool right);
+// The same button with the head pointing up or down: a list's step arrows.
+inline constexpr const char* kArrowUpTexture = "gui_arrow_up.jyt";
+inline constexpr const char* kArrowDownTexture = "gui_arrow_down.jyt";
+std::vector<std::uint8_t> listArrow(bool up);
 // The mark of the page shown among a pane's pages: a glowing sky-blue bar
 // with round ends, four times wider than high, over a clear ground.
 inline constexpr const char* kPageMarkTexture = "gui_page_mark.jyt";

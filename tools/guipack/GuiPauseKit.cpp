@@ -57,8 +57,10 @@ JyTool::ModelFile rootModel() {
   // Above the pane's top edge, between the panel and Back.
   dummy(m, "FeedbackAt", 1.5f, kInfoPaneHeight / 2.0f + kShortcutSize / 2.0f + 0.05f, 0.3f);
   // The shortcut row runs across the whole width under the pane.
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, 7.0f), "ShortcutArea").local =
-      JyTool::translation(0.0f, kRowY, 0.3f);
+  JyTool::addChild(m.root,
+                   JyTool::Node::rectangle(kShortcutSize + 0.2f, kPauseShortcutStep * static_cast<float>(kPauseShortcuts)),
+                   "ShortcutArea")
+      .local = JyTool::translation(0.0f, kRowY, 0.3f);
   for (int i = 0; i < kPauseShortcuts; ++i)
     dummy(m, "Shortcut" + std::to_string(i + 1) + "At",
           kPauseShortcutFirstX + kPauseShortcutStep * static_cast<float>(i), kRowY, 0.3f);
@@ -103,29 +105,37 @@ JyTool::ModelFile tipsModel() {
   return m;
 }
 
-// The statistics screen: the panel with the table's icon (right of the
-// chrome's Home, clear of it), the filter's
-// text, button and arrows, the reset button, and the list with its clip.
+// The statistics screen: the panel under the chrome's corners with the
+// table's icon and the filter's text along its top, the chooser under
+// them, the list with its clip and the arrows right of its rows, and the
+// filter and reset buttons along its bottom.
 JyTool::ModelFile statisticsRootModel() {
-  JyTool::ModelFile m = quadsModel("stats_root", {{"panel", "panel", "gui_panel.jyt", 7.0f, 7.4f, 0.0f},
-                                                  {"icon", "icon", "gui_table_icon.jyt", kStatisticsIconSize,
-                                                   kStatisticsIconSize, 0.3f}});
-  for (JyTool::Node& child : m.root.children)
+  constexpr float panelHeight = kStatisticsPanelTop - kStatisticsPanelBottom;
+  JyTool::ModelFile m = quadsModel(
+      "stats_root", {{"panel", "stats_panel", kMenuPanelTexture, kStatisticsPanelWidth, panelHeight, 0.0f},
+                     {"icon", "icon", "gui_table_icon.jyt", kStatisticsIconSize, kStatisticsIconSize, 0.3f}});
+  for (JyTool::Node& child : m.root.children) {
     if (child.name && *child.name == "icon")
       child.local = JyTool::translation(kStatisticsIconX, kStatisticsIconY, 0.3f);
-  const float listHeight = kStatisticsRowStep * static_cast<float>(kStatisticsRows);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(listHeight, 6.0f), "ClipArea").local =
-      JyTool::translation(0.0f, kStatisticsListY, 0.2f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(listHeight, 6.0f), "TouchArea").local =
-      JyTool::translation(0.0f, kStatisticsListY, 0.2f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(0.6f, 3.6f), "FilterTextArea").local =
-      JyTool::translation(0.6f, 3.1f, 0.3f);
-  dummy(m, "ListAt", 0.0f, kStatisticsListY, 0.3f);
-  dummy(m, "FilterBtnAt", -1.8f, -2.9f, 0.3f);
-  dummy(m, "ResetBtnAt", 1.8f, -2.9f, 0.3f);
-  dummy(m, "ChooserAt", 0.0f, 2.5f, 0.3f);
-  dummy(m, "ArrowUpAt", 3.0f, kStatisticsListY + 1.2f, 0.3f);
-  dummy(m, "ArrowDownAt", 3.0f, kStatisticsListY - 1.2f, 0.3f);
+    if (child.name && *child.name == "panel")
+      child.local = JyTool::translation(0.0f, (kStatisticsPanelTop + kStatisticsPanelBottom) / 2.0f, 0.0f);
+  }
+  for (const char* name : {"ClipArea", "TouchArea"})
+    JyTool::addChild(m.root, JyTool::Node::rectangle(kStatisticsListHeight, kStatisticsRowWidth), name).local =
+        JyTool::translation(kStatisticsListX, kStatisticsListY, 0.2f);
+  JyTool::addChild(m.root,
+                   JyTool::Node::rectangle(kStatisticsFilterTextHeight,
+                                           kStatisticsFilterTextRight - kStatisticsFilterTextLeft),
+                   "FilterTextArea")
+      .local = JyTool::translation((kStatisticsFilterTextLeft + kStatisticsFilterTextRight) / 2.0f,
+                                   kStatisticsIconY, 0.3f);
+  dummy(m, "ListAt", kStatisticsListX, kStatisticsListY, 0.3f);
+  dummy(m, "FilterBtnAt", -kStatisticsButtonX, kStatisticsButtonY, 0.3f);
+  dummy(m, "ResetBtnAt", kStatisticsButtonX, kStatisticsButtonY, 0.3f);
+  dummy(m, "ChooserAt", kStatisticsChooserX, kStatisticsChooserY, 0.3f);
+  const float arrowRun = kStatisticsListHeight / 2.0f - kStatisticsArrowSize / 2.0f;
+  dummy(m, "ArrowUpAt", kStatisticsArrowX, kStatisticsListY + arrowRun, 0.3f);
+  dummy(m, "ArrowDownAt", kStatisticsArrowX, kStatisticsListY - arrowRun, 0.3f);
   addCamera(m, "Cam_GUI");
   return m;
 }
@@ -133,43 +143,68 @@ JyTool::ModelFile statisticsRootModel() {
 JyTool::ModelFile statisticsListModel() {
   JyTool::ModelFile m;
   m.root.name = "stats_list";
-  const float height = kStatisticsRowStep * static_cast<float>(kStatisticsRows);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(height, 6.0f), "Area");
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kStatisticsListHeight, kStatisticsRowWidth), "Area");
   for (int i = 0; i < kStatisticsRows; ++i)
     dummy(m, "Row" + std::to_string(i + 1) + "At", 0.0f,
-          height / 2.0f - kStatisticsRowStep * (static_cast<float>(i) + 0.5f), 0.1f);
+          kStatisticsListHeight / 2.0f - kStatisticsRowStep * (static_cast<float>(i) + 0.5f), 0.1f);
   return m;
 }
 
+// A row: the statistic's name from its left end, its value up to its
+// right end (the value's text node aligns it right).
 JyTool::ModelFile statisticsRowModel() {
-  const float height = kStatisticsRowStep - 0.1f;
-  JyTool::ModelFile m = quadsModel("stats_row", {{"on", "row_on", "gui_highlight.jyt", 6.0f, height, 0.0f},
-                                                 {"off", "row_off", "gui_button.jyt", 6.0f, height, 0.0f}});
-  JyTool::addChild(m.root, JyTool::Node::rectangle(height, 3.6f), "NameArea").local =
-      JyTool::translation(-1.1f, 0.0f, 0.1f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(height, 2.0f), "ValueArea").local =
-      JyTool::translation(1.8f, 0.0f, 0.1f);
+  constexpr float inset = 0.15f;
+  constexpr float valueWidth = 2.0f;
+  constexpr float nameWidth = kStatisticsRowWidth - 2.0f * inset - valueWidth - 0.1f;
+  JyTool::ModelFile m = quadsModel(
+      "stats_row", {{"on", "row_on", "gui_highlight.jyt", kStatisticsRowWidth, kStatisticsRowHeight, 0.0f},
+                    {"off", "row_off", "gui_button.jyt", kStatisticsRowWidth, kStatisticsRowHeight, 0.0f}});
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kStatisticsRowHeight, nameWidth), "NameArea").local =
+      JyTool::translation(-kStatisticsRowWidth / 2.0f + inset + nameWidth / 2.0f, 0.0f, 0.1f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kStatisticsRowHeight, valueWidth), "ValueArea").local =
+      JyTool::translation(kStatisticsRowWidth / 2.0f - inset - valueWidth / 2.0f, 0.0f, 0.1f);
   return m;
 }
 
-// A shortcut: its symbol ("gui_icon.jym" placed on "IconAt") over the upper
-// part of its face and its caption ("CaptionArea") under it, as wide as
-// the row's pitch lets it be; "SelectionAt" places its focus frame. Its
+// The filter's chooser: a sunken face the chooser's name and option stand
+// on, and its arrows' places beside it.
+JyTool::ModelFile statisticsChooserModel() {
+  JyTool::ModelFile m = quadModel("stats_chooser", "face", kStatisticsChooserWidth, kStatisticsChooserHeight,
+                                  "stats_chooser", kProgressTroughTexture);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kStatisticsChooserHeight, kStatisticsChooserWidth - 0.3f), "Area")
+      .local = JyTool::translation(0.0f, 0.0f, 0.05f);
+  dummy(m, "PrevAt", -kStatisticsChooserArrowX, 0.0f, 0.05f);
+  dummy(m, "NextAt", kStatisticsChooserArrowX, 0.0f, 0.05f);
+  return m;
+}
+
+JyTool::ModelFile roundArrowModel(float size, const char* material, const char* texture) {
+  JyTool::ModelFile m = quadModel("stats_arrow", "quad", size, size, material, texture);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(size, size), "Area");
+  return m;
+}
+
+// A shortcut `width` across: its symbol ("gui_icon.jym" placed on "IconAt")
+// over the upper part of its face and its caption ("CaptionArea") under
+// it, `captionWidth` across within the face; "SelectionAt" places its
+// focus frame. Its
 // face is painted as the menus' buttons are, under their material, so that
 // no skin turns it back into a flat square.
-JyTool::ModelFile shortcutModel() {
+JyTool::ModelFile shortcutModel(float width, float captionWidth) {
   JyTool::ModelFile m =
-      buttonModel("pause_shortcut", kShortcutSize, kShortcutSize, kShortcutFaceTexture, kMenuButtonMaterial);
+      buttonModel("pause_shortcut", width, kShortcutSize, kShortcutFaceTexture, kMenuButtonMaterial);
   JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
   icon = JyTool::translation(0.0f, kShortcutIconY, 0.1f);
   icon[0] = icon[5] = icon[10] = kShortcutIconSize / kWidgetSize;
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, kShortcutCaptionWidth), "CaptionArea")
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, captionWidth),
+                   "CaptionArea")
       .local = JyTool::translation(0.0f, kShortcutCaptionY, 0.1f);
   // The focus frame ("gui_icon.jym" placed on "SelectionAt") around the
   // whole face, so the pad's focus shows on the row as on the menu buttons.
   JyTool::Matrix& selection = JyTool::addChild(m.root, JyTool::Node{}, "SelectionAt").local;
   selection = JyTool::translation(0.0f, 0.0f, 0.15f);
-  selection[0] = selection[5] = selection[10] = kShortcutSize / kWidgetSize;
+  selection[0] = width / kWidgetSize;
+  selection[5] = selection[10] = kShortcutSize / kWidgetSize;
   return m;
 }
 
@@ -188,16 +223,21 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
       {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
   // The statistics screen's Filter and Reset: the menus' painted face,
   // under their material.
-  files.push_back({"gui_stats_button.jym", JyTool::writeModel(buttonModel("stats_button", kButtonWidth, kButtonHeight,
-                                                                          kMenuButtonTexture, kMenuButtonMaterial))});
+  files.push_back({"gui_stats_button.jym",
+                   JyTool::writeModel(buttonModel("stats_button", kStatisticsButtonWidth, kButtonHeight,
+                                                  kMenuButtonTexture, kMenuButtonMaterial))});
   // The column's buttons wear the menus' painted face and focus glow.
   files.push_back({"gui_pause_menu_button.jym",
                    JyTool::writeModel(GuiPack::buttonModel(kMenuButtonTexture, kButtonWidth, kButtonHeight,
                                                            kMenuButtonMaterial))});
+  files.push_back({"gui_stats_focus.jym",
+                   JyTool::writeModel(quadModel("icon_root", "icon", kStatisticsButtonWidth + kPauseFocusMargin,
+                                                kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});
   files.push_back({"gui_pause_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kButtonWidth + kPauseFocusMargin,
                                                 kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});
-  files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel())});
+  files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel(kShortcutSize, kShortcutCaptionWidth))});
+  files.push_back({"gui_pause_row_shortcut.jym", JyTool::writeModel(shortcutModel(kPauseShortcutWidth, kPauseShortcutCaptionWidth))});
   // A shortcut moves as one: its symbol's place and its caption's
   // rectangle with the face, each from its own place.
   files.push_back({"gui_shortcut_button.jya", JyaWriter::write(placedButtonAnimation({
@@ -211,6 +251,17 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_stats_root.jym", JyTool::writeModel(statisticsRootModel())});
   files.push_back({"gui_stats_list.jym", JyTool::writeModel(statisticsListModel())});
   files.push_back({"gui_stats_row.jym", JyTool::writeModel(statisticsRowModel())});
+  files.push_back({"gui_stats_chooser.jym", JyTool::writeModel(statisticsChooserModel())});
+  files.push_back({kArrowUpTexture, listArrow(true)});
+  files.push_back({kArrowDownTexture, listArrow(false)});
+  files.push_back({"gui_stats_arrow_left.jym",
+                   JyTool::writeModel(roundArrowModel(kStatisticsChooserArrow, "stats_arrow_left", kArrowLeftTexture))});
+  files.push_back({"gui_stats_arrow_right.jym",
+                   JyTool::writeModel(roundArrowModel(kStatisticsChooserArrow, "stats_arrow_right", kArrowRightTexture))});
+  files.push_back(
+      {"gui_stats_arrow_up.jym", JyTool::writeModel(roundArrowModel(kStatisticsArrowSize, "stats_arrow_up", kArrowUpTexture))});
+  files.push_back(
+      {"gui_stats_arrow_down.jym", JyTool::writeModel(roundArrowModel(kStatisticsArrowSize, "stats_arrow_down", kArrowDownTexture))});
 }
 
 }  // namespace GuiPack

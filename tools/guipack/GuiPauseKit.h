@@ -23,22 +23,36 @@
 //                           mesh "quad" (material "button"), the rectangle
 //                           "Area", "Dummy01";
 //   gui_stats_button.jym    the same with the menus' painted face (the
-//                           statistics' filter and reset);
+//                           statistics' filter and reset,
+//                           kStatisticsButtonWidth across), and
+//   gui_stats_focus.jym     its focus glow (plane "icon");
 //   gui_pause_menu_button.jym  a button of the panel's column: the same
 //                           nodes, painted as the menus' buttons
 //                           (gui_menu_button.jyt, their own material);
 //   gui_pause_focus.jym     the focus glow around one button of the column
 //                           (plane "icon"), a margin larger than the face;
-//   gui_pause_shortcut.jym  a small square shortcut button, the same nodes;
+//   gui_pause_shortcut.jym  a small square shortcut button, the same nodes
+//                           and its symbol's "IconAt", its caption's
+//                           "CaptionArea" and its focus's "SelectionAt";
+//   gui_pause_row_shortcut.jym  the same, kPauseShortcutWidth across (the
+//                           pause menu's row);
 //   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea";
-//   gui_stats_root.jym      the statistics panel: "panel", the table icon's
+//   gui_stats_root.jym      the statistics panel: "panel" (the menus'
+//                           painted panel), the table icon's
 //                           plane "icon", "Cam_GUI", the
 //                           list's "ClipArea" and "TouchArea", the filter's
 //                           "FilterTextArea", the dummies "ListAt", "ChooserAt", "FilterBtnAt", "ResetBtnAt",
 //                           "ArrowUpAt", "ArrowDownAt";
 //   gui_stats_list.jym      the list: "Area" and "Row1At" .. "Row6At";
 //   gui_stats_row.jym       a row: the quads "on" (highlight) and "off",
-//                           the rectangles "NameArea" and "ValueArea".
+//                           the rectangles "NameArea" and "ValueArea";
+//   gui_stats_chooser.jym   the filter's chooser: its sunken face "face",
+//                           the rectangle "Area" over it and the dummies
+//                           "PrevAt" and "NextAt" of its arrows;
+//   gui_stats_arrow_left.jym, gui_stats_arrow_right.jym (the chooser's)
+//   and gui_stats_arrow_up.jym, gui_stats_arrow_down.jym (the list's):
+//                           round arrow buttons, the quad "quad" and the
+//                           rectangle "Area".
 
 #include <vector>
 
@@ -58,29 +72,89 @@ static_assert(kPauseButtonHeight + kPauseFocusMargin <= kPauseButtonStep,
               "the focus overlaps the next button");
 inline constexpr float kPauseFirstButtonY = 2.2f;
 inline constexpr int kPauseShortcuts = 5;
-// A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the
-// dummy "IconAt", the rectangle "CaptionArea"); the caption reaches a
-// little past the face, within the row's pitch.
-inline constexpr float kShortcutIconSize = 0.62f;
-inline constexpr float kShortcutIconY = 0.17f;
-inline constexpr float kShortcutCaptionWidth = 1.36f;
-inline constexpr float kShortcutCaptionHeight = 0.34f;
-inline constexpr float kShortcutCaptionY = -0.35f;
-// The pause menu's shortcut row ("Shortcut1At" ..): from this x, this far
-// apart, at this height.
-inline constexpr float kPauseShortcutFirstX = -2.8f;
-inline constexpr float kPauseShortcutStep = 1.4f;
-inline constexpr float kPauseShortcutRowY = -3.4f;
 // A shortcut's square face, across and up.
 inline constexpr float kShortcutSize = 1.1f;
+// The share of a shortcut's quad across that its painted face covers
+// inside its clear margin, and the share a caption may take: its bevelled
+// middle and a little of the dark rim around it, never past the face.
+inline constexpr float kShortcutFaceShare = 0.96f;
+inline constexpr float kShortcutCaptionShare = 0.9f;
+// A shortcut's symbol over its caption ("gui_pause_shortcut.jym": the
+// dummy "IconAt", the rectangle "CaptionArea"); the caption keeps within
+// the face's rim.
+inline constexpr float kShortcutIconSize = 0.62f;
+inline constexpr float kShortcutIconY = 0.17f;
+inline constexpr float kShortcutCaptionWidth = kShortcutCaptionShare * kShortcutSize;
+inline constexpr float kShortcutCaptionHeight = 0.34f;
+inline constexpr float kShortcutCaptionY = -0.35f;
+// The pause menu's shortcut row ("gui_pause_row_shortcut.jym" on
+// "Shortcut1At" ..): faces wider than high, as wide as the row lets five
+// stand apart inside the camera's width, so that "Leaderboards" fits its
+// face at a readable size; from this x, this far apart, at this height.
+inline constexpr float kPauseShortcutWidth = 1.56f;
+inline constexpr float kPauseShortcutStep = 1.6f;
+inline constexpr float kPauseShortcutFirstX = -kPauseShortcutStep * static_cast<float>(kPauseShortcuts - 1) / 2.0f;
+inline constexpr float kPauseShortcutRowY = -3.4f;
+// The row's captions may reach over the bevel onto the rim: the row has
+// no more room across, and "Leaderboards" needs it at the size of the
+// others.
+inline constexpr float kPauseShortcutCaptionShare = 0.94f;
+inline constexpr float kPauseShortcutCaptionWidth = kPauseShortcutCaptionShare * kPauseShortcutWidth;
+static_assert(kPauseShortcutCaptionShare < kShortcutFaceShare, "the row's captions run off their faces");
+static_assert(kPauseShortcutWidth < kPauseShortcutStep, "the row's faces touch");
+static_assert(-kPauseShortcutFirstX + kPauseShortcutWidth / 2.0f <= 3.98f, "the row runs off the screen");
+// The statistics panel ("gui_stats_root.jym"), top to bottom under the
+// chrome's corners: the table's icon and the filter in force, the filter's
+// chooser, the list with its arrows right of its rows, the Filter and
+// Reset buttons side by side; everything inside the panel's frame.
+inline constexpr float kStatisticsPanelWidth = 7.0f;
+inline constexpr float kStatisticsPanelTop = 2.85f;
+inline constexpr float kStatisticsPanelBottom = -4.45f;
+// The inner margin a part keeps from the panel's painted rim.
+inline constexpr float kStatisticsMargin = 0.25f;
+inline constexpr float kStatisticsIconSize = 0.7f;
+inline constexpr float kStatisticsIconX =
+    -kStatisticsPanelWidth / 2.0f + kStatisticsMargin + 0.05f + kStatisticsIconSize / 2.0f;
+inline constexpr float kStatisticsIconY = 2.3f;
+// The filter in force, right of the icon to the panel's inner edge.
+inline constexpr float kStatisticsFilterTextLeft = kStatisticsIconX + kStatisticsIconSize / 2.0f + 0.2f;
+inline constexpr float kStatisticsFilterTextRight = kStatisticsPanelWidth / 2.0f - kStatisticsMargin;
+inline constexpr float kStatisticsFilterTextHeight = 0.5f;
+// The list: its rows from the panel's left inner edge to the arrows'
+// column, which keeps to the right inner edge.
 inline constexpr int kStatisticsRows = 6;
 inline constexpr float kStatisticsRowStep = 0.7f;
-inline constexpr float kStatisticsListY = 0.2f;
-// The statistics panel's table icon: in its top left corner, right of the
-// chrome's Home and above the filter's chooser, clear of both.
-inline constexpr float kStatisticsIconSize = 0.7f;
-inline constexpr float kStatisticsIconX = -2.4f;
-inline constexpr float kStatisticsIconY = 3.3f;
+inline constexpr float kStatisticsRowHeight = kStatisticsRowStep - 0.1f;
+inline constexpr float kStatisticsListTop = 1.1f;
+inline constexpr float kStatisticsListHeight = kStatisticsRowStep * static_cast<float>(kStatisticsRows);
+inline constexpr float kStatisticsListY = kStatisticsListTop - kStatisticsListHeight / 2.0f;
+inline constexpr float kStatisticsArrowSize = 0.6f;
+inline constexpr float kStatisticsArrowX = kStatisticsPanelWidth / 2.0f - kStatisticsMargin - kStatisticsArrowSize / 2.0f;
+inline constexpr float kStatisticsRowLeft = -kStatisticsPanelWidth / 2.0f + kStatisticsMargin;
+inline constexpr float kStatisticsRowRight = kStatisticsArrowX - kStatisticsArrowSize / 2.0f - 0.15f;
+inline constexpr float kStatisticsRowWidth = kStatisticsRowRight - kStatisticsRowLeft;
+inline constexpr float kStatisticsListX = (kStatisticsRowLeft + kStatisticsRowRight) / 2.0f;
+// The chooser's face ("gui_stats_chooser.jym": "Area" over it) and its
+// arrows beside it, over the list's rows from end to end.
+inline constexpr float kStatisticsChooserY = 1.55f;
+inline constexpr float kStatisticsChooserX = kStatisticsListX;
+inline constexpr float kStatisticsChooserHeight = 0.55f;
+inline constexpr float kStatisticsChooserArrow = 0.5f;
+inline constexpr float kStatisticsChooserWidth = kStatisticsRowWidth - 2.0f * (kStatisticsChooserArrow + 0.1f);
+inline constexpr float kStatisticsChooserArrowX = kStatisticsChooserWidth / 2.0f + 0.1f + kStatisticsChooserArrow / 2.0f;
+// The Filter and Reset buttons (the pause column's height) under the list,
+// their focus glows apart.
+inline constexpr float kStatisticsButtonWidth = 3.0f;
+inline constexpr float kStatisticsButtonX = 1.65f;
+inline constexpr float kStatisticsButtonY = -3.65f;
+static_assert(kStatisticsButtonY - kPauseButtonHeight / 2.0f - kPauseFocusMargin / 2.0f >=
+                  kStatisticsPanelBottom + 0.1f,
+              "the buttons hang over the panel's lower edge");
+static_assert(kStatisticsButtonY + kPauseButtonHeight / 2.0f + kPauseFocusMargin / 2.0f <=
+                  kStatisticsListY - kStatisticsListHeight / 2.0f,
+              "the buttons' focus reaches the list");
+static_assert(kStatisticsButtonX + kStatisticsButtonWidth / 2.0f <= kStatisticsPanelWidth / 2.0f - kStatisticsMargin,
+              "the buttons run over the panel's side");
 // The backdrop over the held table: a deep blue at a little over half
 // cover, so the table stays in sight behind the panels but does not
 // compete with their text.

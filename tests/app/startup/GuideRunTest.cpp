@@ -118,19 +118,65 @@ TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinues
   // lit along the top, dark along the bottom (a flat face is one colour).
   // The menus' camera shows the kit's -4..4 across, centred.
   const double unit = statistics.width / (2.0 * GuiPack::kCameraExtent);
-  const auto brightness = [&](float kx, float ky) {
+  const auto pixel = [&](float kx, float ky) {
     const int px = static_cast<int>(statistics.width / 2.0 + kx * unit);
     const int py = static_cast<int>(statistics.height / 2.0 - ky * unit);
-    if (!statistics.contains(px, py)) return -1;
-    const std::array<std::uint8_t, 4> c = statistics.at(px, py);
+    return statistics.contains(px, py) ? statistics.at(px, py) : std::array<std::uint8_t, 4>{};
+  };
+  const auto brightness = [&](float kx, float ky) {
+    const std::array<std::uint8_t, 4> c = pixel(kx, ky);
     return c[0] + c[1] + c[2];
   };
   const float band = 0.34f * GuiPack::kPauseButtonHeight;
-  for (const float bx : {-1.8f, 1.8f}) {
-    for (const float dx : {-1.2f, 1.2f}) {
+  const float inside = GuiPack::kStatisticsButtonWidth / 2.0f - 0.4f;
+  for (const float bx : {-GuiPack::kStatisticsButtonX, GuiPack::kStatisticsButtonX}) {
+    for (const float dx : {-inside, inside}) {
       SCOPED_TRACE(std::to_string(bx) + " " + std::to_string(dx));
-      EXPECT_GE(brightness(bx + dx, -2.9f + band), brightness(bx + dx, -2.9f - band) + 60) << "a flat face";
+      EXPECT_GE(brightness(bx + dx, GuiPack::kStatisticsButtonY + band),
+                brightness(bx + dx, GuiPack::kStatisticsButtonY - band) + 60)
+          << "a flat face";
+      // Under the button the panel's blue goes on: the buttons stand
+      // inside its lower edge.
+      const std::array<std::uint8_t, 4> below =
+          pixel(bx + dx, GuiPack::kStatisticsButtonY - GuiPack::kPauseButtonHeight / 2.0f - 0.15f);
+      EXPECT_GE(below[2], below[0] + 40) << "no panel under the button";
     }
+  }
+  // The rows' red keeps left of the arrows' column, all down the list: the
+  // arrows do not cover the rows.
+  const auto red = [](const std::array<std::uint8_t, 4>& c) { return c[0] > 150 && c[1] < 90 && c[2] < 90; };
+  for (float ky = GuiPack::kStatisticsListY - GuiPack::kStatisticsListHeight / 2.0f;
+       ky < GuiPack::kStatisticsListY + GuiPack::kStatisticsListHeight / 2.0f; ky += 0.05f) {
+    for (const float kx : {GuiPack::kStatisticsArrowX - GuiPack::kStatisticsArrowSize / 2.0f + 0.05f,
+                           GuiPack::kStatisticsArrowX}) {
+      EXPECT_FALSE(red(pixel(kx, ky))) << "a row under the arrows at " << kx << " " << ky;
+    }
+  }
+  // The arrows are drawn there: their sky-blue faces (left of the arrow
+  // head, below the gloss).
+  for (const float ky : {1.0f, -1.0f}) {
+    const std::array<std::uint8_t, 4> c = pixel(
+        GuiPack::kStatisticsArrowX - 0.33f * GuiPack::kStatisticsArrowSize,
+        GuiPack::kStatisticsListY + ky * (GuiPack::kStatisticsListHeight - GuiPack::kStatisticsArrowSize) / 2.0f);
+    EXPECT_TRUE(c[2] > 180 && c[1] > 140 && c[0] < 150) << "no arrow " << ky;
+  }
+  // The filter's chooser stands on its dark face: no light square over
+  // it, only the thin strokes of its name and option.
+  int light = 0, all = 0;
+  for (float kx = -GuiPack::kStatisticsChooserWidth / 2.0f + 0.2f; kx < GuiPack::kStatisticsChooserWidth / 2.0f - 0.2f;
+       kx += 0.04f) {
+    for (float ky = -GuiPack::kStatisticsChooserHeight / 2.0f + 0.1f; ky < GuiPack::kStatisticsChooserHeight / 2.0f - 0.1f;
+         ky += 0.04f) {
+      ++all;
+      if (brightness(GuiPack::kStatisticsChooserX + kx, GuiPack::kStatisticsChooserY + ky) > 600) ++light;
+    }
+  }
+  EXPECT_LT(light * 8, all) << "a light square over the chooser";
+  for (const float kx : {-0.8f, 0.8f}) {
+    const std::array<std::uint8_t, 4> face =
+        pixel(GuiPack::kStatisticsChooserX + kx * GuiPack::kStatisticsChooserWidth / 2.0f, GuiPack::kStatisticsChooserY);
+    EXPECT_LT(face[0] + face[1] + face[2], 200) << "no chooser's face at " << kx;
+    EXPECT_LT(face[2], 100) << "the panel's blue where the chooser's face should be";
   }
   std::filesystem::create_directories(PINBALL_PICTURES "/menus");
   std::filesystem::copy_file(dir_ + "/guide-" + std::to_string(kStatisticsFrame) + ".png",

@@ -328,10 +328,27 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
         const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
         const WhiteInk ink = whiteInk(pause,
                                       kitBox(pause, x, GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY,
-                                             GuiPack::kShortcutCaptionWidth, GuiPack::kShortcutCaptionHeight),
+                                             GuiPack::kPauseShortcutCaptionWidth, GuiPack::kShortcutCaptionHeight),
                                       120);
         EXPECT_GE(ink.pixels, 20) << "no caption under the shortcut";
         EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
+      }
+      // Every caption stays on its face: beside each painted face, across
+      // the captions' band, no light ink (the dimmed table and the gaps
+      // between the faces are dark).
+      {
+        const float face = GuiPack::kShortcutFaceShare * GuiPack::kPauseShortcutWidth;
+        const float y = GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY;
+        float left = -GuiPack::kCameraExtent;
+        for (int i = 0; i <= GuiPack::kPauseShortcuts; ++i) {
+          SCOPED_TRACE(i);
+          const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+          const float right = i < GuiPack::kPauseShortcuts ? x - face / 2.0f : GuiPack::kCameraExtent;
+          const WhiteInk off = whiteInk(
+              pause, kitBox(pause, (left + right) / 2.0f, y, right - left, GuiPack::kShortcutCaptionHeight), 120);
+          EXPECT_EQ(off.pixels, 0) << "a caption runs off its face, between " << left << " and " << right;
+          left = x + face / 2.0f;
+        }
       }
       // They wear the menus' painted face: beside the symbol, left and
       // right, the bevel and gloss light the face's top band well above its

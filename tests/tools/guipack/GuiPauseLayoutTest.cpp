@@ -5,7 +5,7 @@
 // it and the chrome's corners above both, all inside the camera's width;
 // the result's buttons side by side, wide enough for their captions, the
 // hot-seat result's rows whole left of the pane, and the statistics
-// panel's icon clear of the chrome's Home.
+// panel's icon clear of the chrome's Home and its parts inside its frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +55,10 @@ Box boxOf(const Jy::Fp::Transformable_MaxRectangle& area, float x, float y, floa
   return {cx - w, cx + w, cy - h, cy + h};
 }
 
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
 class GuiPauseLayout : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,12 +69,17 @@ class GuiPauseLayout : public ::testing::Test {
     repository.add(Jy::PureString((gui + "gui_pause_menu_button.jym").c_str()), pauseButton_);
     repository.add(Jy::PureString((gui + "gui_pause_focus.jym").c_str()), pauseFocus_);
     repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
+    repository.add(Jy::PureString((gui + "gui_pause_row_shortcut.jym").c_str()), rowShortcut_);
     repository.add(Jy::PureString((gui + "gui_pause_bg.jym").c_str()), background_);
     repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
     repository.add(Jy::PureString((gui + "gui_result_root.jym").c_str()), resultRoot_);
     repository.add(Jy::PureString((gui + "gui_result.jym").c_str()), result_);
     repository.add(Jy::PureString((gui + "gui_result_button.jym").c_str()), resultButton_);
     repository.add(Jy::PureString((gui + "gui_stats_root.jym").c_str()), statsRoot_);
+    repository.add(Jy::PureString((gui + "gui_stats_button.jym").c_str()), statsButton_);
+    repository.add(Jy::PureString((gui + "gui_stats_chooser.jym").c_str()), statsChooser_);
+    repository.add(Jy::PureString((gui + "gui_stats_arrow_left.jym").c_str()), statsChooserArrow_);
+    repository.add(Jy::PureString((gui + "gui_stats_arrow_up.jym").c_str()), statsListArrow_);
     repository.add(Jy::PureString((gui + "gui_hs_result_root.jym").c_str()), hsRoot_);
     repository.add(Jy::PureString((gui + "gui_hs_result_panel.jym").c_str()), hsPanel_);
     repository.add(Jy::PureString((gui + "gui_hs_row01.jym").c_str()), hsRow_);
@@ -78,12 +87,13 @@ class GuiPauseLayout : public ::testing::Test {
   }
 
   Jy::Fp::Model pauseRoot_, pauseButton_, pauseFocus_, shortcut_, background_, chromeButton_, resultRoot_,
-      result_, resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_;
+      result_, resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_, statsButton_, statsChooser_, statsChooserArrow_,
+      statsListArrow_, rowShortcut_;
 };
 
 TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
   const Jy::Fp::Transformable_MaxRectangle* button = rectangleOf(pauseButton_, "Area");
-  const Jy::Fp::Transformable_MaxRectangle* small = rectangleOf(shortcut_, "Area");
+  const Jy::Fp::Transformable_MaxRectangle* small = rectangleOf(rowShortcut_, "Area");
   const Jy::Fp::Transformable_MaxRectangle* chrome = rectangleOf(chromeButton_, "Area");
   ASSERT_TRUE(button != nullptr && small != nullptr && chrome != nullptr);
 
@@ -101,6 +111,7 @@ TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTh
   ASSERT_NE(clip, nullptr);
   EXPECT_LE(boxOf(*clip, 0.0f, 0.0f).right, kPaneLeft);
 
+  std::vector<Box> row;
   for (int i = 1; i <= GuiPack::kPauseShortcuts; ++i) {
     SCOPED_TRACE(i);
     const std::string name = "Shortcut" + std::to_string(i) + "At";
@@ -111,6 +122,8 @@ TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTh
     EXPECT_GE(box.bottom, -kEdge);
     EXPECT_GE(box.left, -kEdge);
     EXPECT_LE(box.right, kEdge);
+    for (const Box& before : row) EXPECT_FALSE(overlap(before, box)) << "covers the shortcut left of it";
+    row.push_back(box);
   }
 
   // Home over the column's corner, Back over the pane's: clear of both.
@@ -169,10 +182,6 @@ TEST_F(GuiPauseLayout, TheHotSeatRowsStandWholeLeftOfThePaneInsideTheCamerasWidt
   }
 }
 
-bool overlap(const Box& a, const Box& b) {
-  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
-}
-
 TEST_F(GuiPauseLayout, TheResultsButtonsStandSideBySideInsideTheCamerasWidth) {
   const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(resultButton_, "Area");
   ASSERT_NE(area, nullptr);
@@ -204,6 +213,95 @@ TEST_F(GuiPauseLayout, TheStatisticsIconStaysClearOfTheChromesHome) {
   // A gap a player sees, not edges that touch.
   homeBox = {homeBox.left - 0.1f, homeBox.right + 0.1f, homeBox.bottom - 0.1f, homeBox.top + 0.1f};
   EXPECT_FALSE(overlap(iconBox, homeBox));
+}
+
+// Every part of the statistics screen lies inside its panel, clear of the
+// painted rim, none covers another, and the panel stands under the
+// chrome's Home and Back.
+TEST_F(GuiPauseLayout, TheStatisticsPartsStandInsideTheirPanelUnderTheChromeApart) {
+  const Jy::Fp::Space* panel = statsRoot_.findSpaceByName("panel");
+  ASSERT_NE(panel, nullptr);
+  const float halfWidth = GuiPack::kStatisticsPanelWidth / 2.0f;
+  const float halfHeight = (GuiPack::kStatisticsPanelTop - GuiPack::kStatisticsPanelBottom) / 2.0f;
+  const Box frame = {xOf(*panel) - halfWidth, xOf(*panel) + halfWidth, yOf(*panel) - halfHeight,
+                     yOf(*panel) + halfHeight};
+  EXPECT_GE(frame.left, -kEdge);
+  EXPECT_LE(frame.right, kEdge);
+  for (const char* corner : {"HomeDummy", "BackDummy"}) {
+    SCOPED_TRACE(corner);
+    const Jy::Fp::Space* at = background_.findSpaceByName(Jy::PureString(corner));
+    const Jy::Fp::Transformable_MaxRectangle* chrome = rectangleOf(chromeButton_, "Area");
+    ASSERT_TRUE(at != nullptr && chrome != nullptr);
+    EXPECT_FALSE(overlap(frame, boxOf(*chrome, xOf(*at), yOf(*at), scaleOf(*at)))) << "under the chrome";
+  }
+
+  // The parts: each model's rectangle at its place in the panel's model.
+  struct Part {
+    const char* at;
+    Jy::Fp::Model* model;
+    const char* rectangle;
+    // The focus glow's margin around it.
+    float margin;
+  };
+  const Part parts[] = {
+      {"FilterBtnAt", &statsButton_, "Area", GuiPack::kPauseFocusMargin / 2.0f},
+      {"ResetBtnAt", &statsButton_, "Area", GuiPack::kPauseFocusMargin / 2.0f},
+      {"ArrowUpAt", &statsListArrow_, "Area", 0.0f},
+      {"ArrowDownAt", &statsListArrow_, "Area", 0.0f},
+      {"ChooserAt", &statsChooser_, "Area", 0.0f},
+      {"ChooserAt", &statsChooser_, "PrevAt", 0.0f},
+      {"ChooserAt", &statsChooser_, "NextAt", 0.0f},
+      {nullptr, &statsRoot_, "ClipArea", 0.0f},
+      {nullptr, &statsRoot_, "FilterTextArea", 0.0f},
+  };
+  std::vector<Box> boxes;
+  for (const Part& part : parts) {
+    SCOPED_TRACE(std::string(part.at != nullptr ? part.at : "") + " " + part.rectangle);
+    float x = 0.0f, y = 0.0f;
+    if (part.at != nullptr) {
+      const Jy::Fp::Space* at = statsRoot_.findSpaceByName(Jy::PureString(part.at));
+      ASSERT_NE(at, nullptr);
+      x = xOf(*at);
+      y = yOf(*at);
+    }
+    Box box;
+    if (const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(*part.model, part.rectangle)) {
+      box = boxOf(*area, x, y);
+    } else {
+      // An arrow's place beside the chooser: the arrow's own rectangle.
+      const Jy::Fp::Space* place = part.model->findSpaceByName(Jy::PureString(part.rectangle));
+      const Jy::Fp::Transformable_MaxRectangle* arrow = rectangleOf(statsChooserArrow_, "Area");
+      ASSERT_TRUE(place != nullptr && arrow != nullptr);
+      box = boxOf(*arrow, x + xOf(*place), y + yOf(*place));
+    }
+    box = {box.left - part.margin, box.right + part.margin, box.bottom - part.margin, box.top + part.margin};
+    // Clear of the painted rim.
+    EXPECT_GE(box.left, frame.left + 0.15f) << "over the panel's left side";
+    EXPECT_LE(box.right, frame.right - 0.15f) << "over the panel's right side";
+    EXPECT_GE(box.bottom, frame.bottom + 0.15f) << "hangs over the panel's lower edge";
+    EXPECT_LE(box.top, frame.top - 0.15f) << "over the panel's top";
+    for (const Box& before : boxes) EXPECT_FALSE(overlap(before, box)) << "covers another part";
+    boxes.push_back(box);
+  }
+}
+
+// A shortcut's caption box lies on its painted face (the face's share of
+// the quad across, its whole height), for the pause row's wide faces and
+// the square ones alike: the shrink-to-fit text then keeps on the face.
+TEST_F(GuiPauseLayout, TheShortcutsCaptionsStayOnTheirFaces) {
+  for (Jy::Fp::Model* model : {&rowShortcut_, &shortcut_}) {
+    const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(*model, "Area");
+    const Jy::Fp::Transformable_MaxRectangle* caption = rectangleOf(*model, "CaptionArea");
+    ASSERT_TRUE(area != nullptr && caption != nullptr);
+    const Box face = boxOf(*area, 0.0f, 0.0f);
+    const float inset = (1.0f - GuiPack::kShortcutFaceShare) / 2.0f * (face.right - face.left);
+    const Box box = boxOf(*caption, 0.0f, 0.0f);
+    SCOPED_TRACE(face.right - face.left);
+    EXPECT_GE(box.left, face.left + inset) << "the caption runs off the face's left";
+    EXPECT_LE(box.right, face.right - inset) << "the caption runs off the face's right";
+    EXPECT_GE(box.bottom, face.bottom);
+    EXPECT_LE(box.top, face.top);
+  }
 }
 
 }  // namespace
