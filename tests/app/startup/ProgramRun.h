@@ -38,6 +38,15 @@ constexpr bool kUnderSanitizers = true;
 constexpr bool kUnderSanitizers = false;
 #endif
 
+// The sanitizer settings of a child run of the program (no effect in the
+// release tree). Leak checks of the GL driver's own allocations are not
+// ours to make in a child program. The software renderer allocates and
+// frees buffers of megabytes every frame: ASan's default quarantine of
+// 256 MB keeps them from reuse, so each frame faults in fresh pages, a
+// fifth to a quarter of a run's CPU time; 32 MB still holds the frees of
+// the last frames, where a use after free would come from.
+inline constexpr const char* kChildAsanOptions = "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32";
+
 // A fresh temporary folder.
 inline std::string makeFolder() {
   std::string pattern = ::testing::TempDir() + "pinball_table_XXXXXX";
@@ -52,8 +61,6 @@ inline std::string makeFolder() {
 // as its home when one is given, and no display.
 inline std::string pinballCommand(const std::string& arguments, const std::string& home,
                                   const std::string& program) {
-  // Leak checks of the GL driver's own allocations are not ours to make in
-  // a child program.
   // The test process's own XDG folders would win over the home and carry
   // one test's player files into the next.
   const std::string homeVariables =
@@ -61,8 +68,8 @@ inline std::string pinballCommand(const std::string& arguments, const std::strin
           ? std::string()
           : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
                 "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
-  return "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" + program + "' " +
-         arguments;
+  return std::string(kChildAsanOptions) + " DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" + program +
+         "' " + arguments;
 }
 
 inline std::string readWhole(const std::string& path) {
