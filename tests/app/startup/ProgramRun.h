@@ -23,6 +23,13 @@
   if (ProgramRun::kUnderSanitizers) \
   GTEST_SKIP() << "a whole replay: run in the release tree, and shortened in SanitizerRoads"
 
+// Before a run that only repeats an earlier one of the test to show the
+// program does the same again: the release tree checks that; under the
+// sanitizers the repeat meets no code the first run did not, and the test
+// ends here.
+#define PINBALL_RELEASE_ONLY_REPEAT() \
+  if (ProgramRun::kUnderSanitizers) return
+
 namespace ProgramRun {
 
 // Frames the checked-in demo game (data/recordings/demo_game.txt) takes,
