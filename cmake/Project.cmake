@@ -78,7 +78,12 @@ function(pinball_test_suite name)
     # looks for memory faults, which the first part of a run finds as well.
     target_compile_definitions(${name} PRIVATE PINBALL_UNDER_SANITIZERS=1)
   endif()
-  set(environment "MESA_GLES_VERSION_OVERRIDE=2.0")
+  # The software renderer compiles each shader with LLVM, about half the CPU
+  # time of a short run of the program. Its cache of them goes to the home,
+  # which each of the program's runs in the tests has fresh: every test
+  # process and every run it starts share one cache in the build tree
+  # instead. The cache holds the compiled code, so the pictures are the same.
+  set(environment "MESA_GLES_VERSION_OVERRIDE=2.0;MESA_SHADER_CACHE_DIR=${PROJECT_BINARY_DIR}/mesa-shader-cache")
   if(PINBALL_SANITIZE OR PINBALL_FUZZ)
     # The software renderer's worker threads, still parked at exit, crash
     # LeakSanitizer's thread tracer: under the sanitizers it draws on the

@@ -33,6 +33,7 @@
 #include "host/input/InputRecording.h"
 #include "jy/input/Gamepad.h"
 #include "table/Controller.h"
+#include "tests/app/startup/ProgramRun.h"
 #include "tools/jym/DemoScene.h"
 
 extern char** environ;
@@ -159,13 +160,13 @@ class FirstRun : public ::testing::Test {
   // What a run without a display needs in its environment.
   std::vector<std::string> headless() const {
     return {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=" + home_.string(),
-            "XDG_DATA_HOME=", "ASAN_OPTIONS=detect_leaks=0"};
+            "XDG_DATA_HOME=", ProgramRun::kChildAsanOptions};
   }
   // A window through SDL's off-screen video driver: a real window and GL
   // context with no screen.
   std::vector<std::string> windowed() const {
     return {"DISPLAY=:0", "SDL_VIDEODRIVER=offscreen", "HOME=" + home_.string(),
-            "XDG_DATA_HOME=", "ASAN_OPTIONS=detect_leaks=0"};
+            "XDG_DATA_HOME=", ProgramRun::kChildAsanOptions};
   }
 
   // Every file the runs left in the home folder, by name.

@@ -233,6 +233,7 @@ TEST_F(GuiViewerListRun, ADragAndWheelStepsScrollTheListAndAFlickTurnsTheDial) {
   EXPECT_NE(hashes[kDialTurningFrame], hashes[399]);
 
   // The same run gives the same pictures.
+  PINBALL_RELEASE_ONLY_REPEAT();
   std::string again;
   ASSERT_EQ(view("second", again), 0) << again;
   for (const char* suffix : {".png", "-15.png", "-390.png"})

@@ -126,6 +126,7 @@ TEST_F(GuiViewerRun, KeysATapAndAHoverDriveTheDemoMenu) {
   expectColour(last, kCentreX, buttonY(7), kButton, "the last button");
 
   // The same run gives the same pictures.
+  PINBALL_RELEASE_ONLY_REPEAT();
   std::string again;
   ASSERT_EQ(view("second", again), 0) << again;
   EXPECT_EQ(ProgramRun::readFile(dir_ + "/first.png"), ProgramRun::readFile(dir_ + "/second.png"));

@@ -140,6 +140,8 @@ TEST_F(GuiWidgetsViewerRun, ScriptsKeysATapAndThePointerDriveTheWidgetsDemo) {
   }
   EXPECT_EQ(runs, 3);
 
+  // The same run gives the same pictures.
+  PINBALL_RELEASE_ONLY_REPEAT();
   std::string again;
   ASSERT_EQ(View("second", again), 0) << again;
   EXPECT_EQ(ProgramRun::readFile(dir_ + "/first.png"), ProgramRun::readFile(dir_ + "/second.png"));

@@ -27,6 +27,7 @@
 #include "app/startup/HostApp.h"
 #include "jy/core/Log.h"
 #include "jy/core/TypeInfo.h"
+#include "tests/app/startup/ProgramRun.h"
 #include "tests/support/TempRoot.h"
 #include "tools/jym/DemoScene.h"
 
@@ -135,9 +136,9 @@ TEST_F(ModelViewerRun, TheProgramShowsTheDemoTableLitAndTextured) {
   const std::string shot = dir_ + "/shot.png";
   const std::string out = dir_ + "/out.txt";
   ASSERT_EQ(
-      run("ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM "' --headless --frames " +
-          std::to_string(kFrames) + " --view-model '" + model + "' --screenshot '" + shot + "' > '" + out +
-          "' 2>&1"),
+      run(std::string(ProgramRun::kChildAsanOptions) +
+          " DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM "' --headless --frames " + std::to_string(kFrames) +
+          " --view-model '" + model + "' --screenshot '" + shot + "' > '" + out + "' 2>&1"),
       0);
 
   Picture picture;
@@ -231,8 +232,8 @@ TEST_F(ModelViewerRun, AModelThatCannotBeReadOrLoadedEndsTheRunWithItsName) {
   for (const auto& c : cases) {
     const std::string out = dir_ + "/out.txt";
     const std::string model = dir_ + "/" + c.file;
-    EXPECT_EQ(run("ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM
-                  "' --headless --frames 60 --view-model '" +
+    EXPECT_EQ(run(std::string(ProgramRun::kChildAsanOptions) +
+                  " DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM "' --headless --frames 60 --view-model '" +
                   model + "' > '" + out + "' 2>&1"),
               1)
         << c.file;
@@ -251,9 +252,9 @@ TEST_F(ModelViewerRun, TheSamePictureInProcess) {
   const std::string model = dir_ + "/" + Demo::modelFile;
   const std::string programShot = dir_ + "/program.png";
   ASSERT_EQ(
-      run("ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM "' --headless --frames " +
-          std::to_string(kFrames) + " --view-model '" + model + "' --screenshot '" + programShot +
-          "' > /dev/null 2>&1"),
+      run(std::string(ProgramRun::kChildAsanOptions) +
+          " DISPLAY= WAYLAND_DISPLAY= '" PINBALL_PROGRAM "' --headless --frames " + std::to_string(kFrames) +
+          " --view-model '" + model + "' --screenshot '" + programShot + "' > /dev/null 2>&1"),
       0);
 
   Host::Options options;

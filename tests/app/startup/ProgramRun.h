@@ -23,6 +23,13 @@
   if (ProgramRun::kUnderSanitizers) \
   GTEST_SKIP() << "a whole replay: run in the release tree, and shortened in SanitizerRoads"
 
+// Before a run that only repeats an earlier one of the test to show the
+// program does the same again: the release tree checks that; under the
+// sanitizers the repeat meets no code the first run did not, and the test
+// ends here.
+#define PINBALL_RELEASE_ONLY_REPEAT() \
+  if (ProgramRun::kUnderSanitizers) return
+
 namespace ProgramRun {
 
 // Frames the checked-in demo game (data/recordings/demo_game.txt) takes,
@@ -38,6 +45,15 @@ constexpr bool kUnderSanitizers = true;
 constexpr bool kUnderSanitizers = false;
 #endif
 
+// The sanitizer settings of a child run of the program (no effect in the
+// release tree). Leak checks of the GL driver's own allocations are not
+// ours to make in a child program. The software renderer allocates and
+// frees buffers of megabytes every frame: ASan's default quarantine of
+// 256 MB keeps them from reuse, so each frame faults in fresh pages, a
+// fifth to a quarter of a run's CPU time; 32 MB still holds the frees of
+// the last frames, where a use after free would come from.
+inline constexpr const char* kChildAsanOptions = "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32";
+
 // A fresh temporary folder.
 inline std::string makeFolder() {
   std::string pattern = ::testing::TempDir() + "pinball_table_XXXXXX";
@@ -52,8 +68,6 @@ inline std::string makeFolder() {
 // as its home when one is given, and no display.
 inline std::string pinballCommand(const std::string& arguments, const std::string& home,
                                   const std::string& program) {
-  // Leak checks of the GL driver's own allocations are not ours to make in
-  // a child program.
   // The test process's own XDG folders would win over the home and carry
   // one test's player files into the next.
   const std::string homeVariables =
@@ -61,8 +75,8 @@ inline std::string pinballCommand(const std::string& arguments, const std::strin
           ? std::string()
           : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
                 "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
-  return "ASAN_OPTIONS=detect_leaks=0 DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" + program + "' " +
-         arguments;
+  return std::string(kChildAsanOptions) + " DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" + program +
+         "' " + arguments;
 }
 
 inline std::string readWhole(const std::string& path) {

@@ -23,7 +23,8 @@ inline bool runSelfChild(const std::string& filter, const std::string& home, std
                                           "XDG_CACHE_HOME=" + home + "/cache", "XDG_CONFIG_HOME=" + home + "/config",
                                           "XDG_STATE_HOME=" + home + "/state"};
   for (std::string& e : extra) environment.push_back(std::move(e));
-  for (const char* name : {"MESA_GLES_VERSION_OVERRIDE", "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  for (const char* name : {"MESA_GLES_VERSION_OVERRIDE", "MESA_SHADER_CACHE_DIR", "PATH", "ASAN_OPTIONS",
+                           "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
   }
   std::vector<char*> argv, envp;

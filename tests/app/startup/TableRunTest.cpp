@@ -209,11 +209,16 @@ TEST_F(TableRun, TheViewButtonsChoiceIsTheNextRunsCamera) {
     EXPECT_EQ(status, 0) << output;
     return readFile(shot);
   };
-  // What a run keeps for the next one without a choice changes no picture.
+  // What a run keeps for the next one without a choice changes no picture
+  // (the release tree checks it; under the sanitizers the repeat meets no
+  // code the pressing run, which also starts from a kept profile, does not).
   const std::string first = launchRun(dir_ + "/first.png");
-  const std::string before = launchRun(dir_ + "/before.png");
   ASSERT_FALSE(first.empty());
-  EXPECT_EQ(first, before);
+  std::string before = first;
+  if (!ProgramRun::kUnderSanitizers) {
+    before = launchRun(dir_ + "/before.png");
+    EXPECT_EQ(first, before);
+  }
   ASSERT_EQ(run(PINBALL_DEMO_TABLE, "150", output, kTraceOnly + " --input '" + press + "'"), 0) << output;
   const std::string after = launchRun(dir_ + "/after.png");
   EXPECT_NE(before, after);
@@ -227,8 +232,12 @@ TEST_F(TableRun, NudgesFromTheInputCountAndTiltTheTablePastItsLimit) {
     int nudges;
     const char* line;
   };
-  for (const Case c : {Case{0, "pinball: table: nudges 0\n"}, Case{2, "pinball: table: nudges 2\n"},
-                       Case{6, "pinball: table: nudges 6, tilted\n"}}) {
+  const std::vector<Case> cases = {Case{0, "pinball: table: nudges 0\n"},
+                                   Case{2, "pinball: table: nudges 2\n"},
+                                   Case{6, "pinball: table: nudges 6, tilted\n"}};
+  // Under the sanitizers the tilting run alone: it counts its nudges on the
+  // way to the tilt, through the code the others pass.
+  for (const Case& c : ProgramRun::kUnderSanitizers ? std::vector<Case>{cases.back()} : cases) {
     SCOPED_TRACE(c.nudges);
     // The ball is launched, then pushed every 30 frames, sideways and up
     // the table in turn, each push held for three frames.

@@ -97,7 +97,16 @@ TEST(DemoTraps, SeededDropsAllReachTheDrainAKickerOrTheBarriersEscape) {
   Draw draw{1088};
   int drained = 0, kicked = 0, escaped = 0;
   std::string held;
-  for (int drop = 0; drop < 400; ++drop) {
+  // Under the sanitizers, which look for memory faults rather than balls
+  // held, a quarter of the drops: the first hundred meet the drain, the
+  // kickers and the barrier's escape many times over (84 drained or kicked,
+  // 16 escapes).
+#ifdef PINBALL_UNDER_SANITIZERS
+  constexpr int kDrops = 100;
+#else
+  constexpr int kDrops = 400;
+#endif
+  for (int drop = 0; drop < kDrops; ++drop) {
     Physics::Ball& ball = g->Ball(0);
     do {
       g->Place(0, Jy::Point3_float(0.0135f + draw() * (0.52f - 0.027f), 0.0135f,
@@ -143,7 +152,7 @@ TEST(DemoTraps, SeededDropsAllReachTheDrainAKickerOrTheBarriersEscape) {
   }
   EXPECT_EQ(held, "") << "drops that nothing freed in time";
   // The table plays: most drops find the drain or a kicker by themselves.
-  EXPECT_GT(drained + kicked, 300);
+  EXPECT_GT(drained + kicked, kDrops * 3 / 4);
   EXPECT_GT(escaped, 0);
 }
 

@@ -181,9 +181,15 @@ TEST_F(HttpAbuse, AFloodOfRequestsLeavesNoThreadBehind) {
   // A server that kept its ended threads unjoined would die near 32,000
   // requests, when their stacks fill the process's mappings; here it would
   // keep one more mapping per request, far past the slack checked at the
-  // end. 10,000 requests show it in seconds.
+  // end. 10,000 requests show it in seconds; under the sanitizers, where a
+  // thread costs ten times as much, 4,000 still leave twice the slack.
   constexpr int kClients = 8;
+#ifdef PINBALL_SANITIZED
+  constexpr int kEach = 500;
+#else
   constexpr int kEach = 1250;
+#endif
+  static_assert(kClients * kEach >= 2 * kMappingSlack);
   std::atomic<int> answered{0};
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
