@@ -14,6 +14,7 @@
 // the bottom) with a centred caption and a focus frame; the controls
 // screen is the settings screens' panel with its six rows, the sliders
 // drawn as a sunken track and a light knob, and no plain white square.
+// The info pane beside the options shows the table group's description.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiBookKit.h"
 #include "tools/guipack/GuiCollectionKit.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
@@ -255,6 +257,14 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
       }
     }
   }
+
+  // The info pane beside the options, on the collection's group: its
+  // description page shows the group's text (light strokes on the page's
+  // teal between its rules).
+  EXPECT_GE(countIn(pictures[0], GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageWidth - 0.6f, 1.6f,
+                    [](const std::array<std::uint8_t, 4>& p) { return p[0] >= 120; }),
+            100)
+      << "no description on the group's info pane";
 
   // The controls screen: the settings screens' panel behind its six rows
   // (nudge, nudge sensitivity, flipper sensitivity, vibration, vibration
