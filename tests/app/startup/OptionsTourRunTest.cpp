@@ -15,6 +15,8 @@
 // screen is the settings screens' panel with its six rows, the sliders
 // drawn as a sunken track and a light knob, and no plain white square.
 // The info pane beside the options shows the table group's description.
+// The pictures of the options and the settings screens stay in the build
+// tree (PINBALL_PICTURES/menus) for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <string>
@@ -202,6 +205,19 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
     ASSERT_TRUE(pictures[i + 1].load(dir_ + "/shot-" + std::to_string(marks[kSettings[i]]) + ".png", error))
         << error;
   // The kit's red stays flat over the middle band of each painted face.
+  // Kept in the build tree for a person to look at.
+  {
+    const char* const kept[] = {"options", "sound_settings", "display_settings", "arcade_effects_settings",
+                                "controls"};
+    static_assert(std::size(kept) == std::size(kSettings) + 1);
+    std::filesystem::create_directories(PINBALL_PICTURES "/menus");
+    const long long shots[] = {marks["options"], marks[kSettings[0]], marks[kSettings[1]], marks[kSettings[2]],
+                               marks[kSettings[3]]};
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+      std::filesystem::copy_file(dir_ + "/shot-" + std::to_string(shots[i]) + ".png",
+                                 std::string(PINBALL_PICTURES "/menus/") + kept[i] + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
   const double options = buttonShare(pictures[0]);
   EXPECT_GT(options, 0.025) << "the options' buttons";
   for (std::size_t i = 1; i < pictures.size(); ++i) {
