@@ -97,6 +97,8 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
                               "[CAT_DEMO_NAME]{Demo Table}\n"
                               "[CAT_DEMO_DESC]{The table that comes with the game.}\n"
                               "[CAT_GROUP_NAME]{Classic tables}\n"
+                              "[CAT_GROUP_DESC]{The classic tables side by side: the Demo Table and "
+                              "Night Shift. Choose one to play.}\n"
                               "[CAT_SOON_NAME]{Harbour Lights}\n"
                               "[CAT_SOON_MESSAGE]{Harbour Lights arrives soon.}\n"
                               "[CAT_EXTRA_NAME]{Night Shift}\n"
@@ -113,7 +115,8 @@ std::vector<JypTool::Entry> catalogueEntries(const Options& options) {
       "PreviewTables.cfg",
       demoEntry(options, "Demo", 1) +
           "Group = {\n  Class = cPreviewTableInfo\n  IsGroup = 1\n  GuiCategory = 1\n  GUIIndex = 0\n"
-          "  IconTexture = \"icons/group.jyt\"\n  NameKey = \"CAT_GROUP_NAME\"\n}\n"));
+          "  IconTexture = \"icons/group.jyt\"\n  NameKey = \"CAT_GROUP_NAME\"\n"
+          "  DescriptionKey = \"CAT_GROUP_DESC\"\n}\n"));
   entries.push_back(textEntry("PreviewTables2.cfg",
                               "Soon = {\n  Class = cPreviewTableInfo\n  ContextID = 91\n  GUIIndex = 2\n"
                               "  ComingSoon = 1\n  ComingSoonPopupKey = \"CAT_SOON_MESSAGE\"\n"

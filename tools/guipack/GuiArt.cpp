@@ -442,6 +442,58 @@ std::vector<std::uint8_t> progressFill() {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> buttonArtOverlay(float aspect) {
+  constexpr int kHeight = 48;
+  const int width = static_cast<int>(static_cast<float>(kHeight) * aspect + 0.5f);
+  Canvas canvas = Canvas::clear(width, kHeight, aspect, 1.0f);
+  constexpr float kRadius = 0.28f;
+  // The corners outside the rounded face in the panel's own colour, as
+  // though the face were cut round.
+  const KitTexture& panel = kKitTextures[0];
+  const Colour behind = kitColour(panel);
+  const auto corner = [&](Point at, float sx, float sy) {
+    std::vector<Point> points = {at, {at.x + sx * kRadius, at.y}};
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i) {
+      const float a = 1.5707963f * static_cast<float>(i) / static_cast<float>(kSteps);
+      points.push_back({at.x + sx * kRadius * (1.0f - std::sin(a)), at.y + sy * kRadius * (1.0f - std::cos(a))});
+    }
+    canvas.polygon(points, behind);
+  };
+  corner({0.0f, 0.0f}, 1.0f, 1.0f);
+  corner({aspect, 0.0f}, -1.0f, 1.0f);
+  corner({0.0f, 1.0f}, 1.0f, -1.0f);
+  corner({aspect, 1.0f}, -1.0f, -1.0f);
+  // The bevel: light along the top, dark along the bottom, clear between.
+  canvas.roundedRectangle({0.0f, 0.0f}, {aspect, 1.0f}, kRadius, [](float t) {
+    if (t < 0.28f) return Colour{1.0f, 1.0f, 1.0f, 0.45f * (1.0f - t / 0.28f)};
+    if (t > 0.68f) return Colour{0.0f, 0.0f, 0.0f, 0.5f * (t - 0.68f) / 0.32f};
+    return Colour{0.0f, 0.0f, 0.0f, 0.0f};
+  });
+  // The gloss along the upper edge, the rim and a light line inside it.
+  canvas.roundedRectangle({0.12f, 0.08f}, {aspect - 0.12f, 0.3f}, 0.1f, [](float t) {
+    return Colour{1.0f, 1.0f, 1.0f, 0.3f * (1.0f - t)};
+  });
+  canvas.roundedFrame({0.035f, 0.035f}, {aspect - 0.035f, 0.965f}, kRadius - 0.035f, 0.035f,
+                      DemoTable::rgb(0, 0, 0, 0.7f));
+  canvas.roundedFrame({0.09f, 0.09f}, {aspect - 0.09f, 0.91f}, kRadius - 0.09f, 0.02f,
+                      DemoTable::rgb(255, 255, 255, 0.45f));
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> sliderKnob() {
+  Canvas canvas = Canvas::clear(kEdge / 2, kEdge / 2, 1.0f, 1.0f);
+  const Colour face = DemoTable::rgb(236, 238, 248);
+  canvas.disc({0.52f, 0.55f}, 0.45f, DemoTable::rgb(0, 0, 20, 0.45f));
+  canvas.disc({0.5f, 0.5f}, 0.44f, shadeOf(face, -0.65f, 1.0f));
+  canvas.disc({0.5f, 0.5f}, 0.37f, face);
+  // Shaded along its lower edge, lit at its top.
+  canvas.ring({0.5f, 0.5f}, 0.3f, 0.37f, DemoTable::rgb(30, 36, 80, 0.25f));
+  canvas.glow({0.42f, 0.32f}, 0.22f, Colour{1.0f, 1.0f, 1.0f, 0.8f});
+  canvas.line({0.5f, 0.3f}, {0.5f, 0.7f}, 0.06f, DemoTable::rgb(90, 100, 140, 0.8f));
+  return encode(canvas);
+}
+
 void addMenuArtFiles(std::vector<PackageFile>& files) {
   const auto kit = [](const char* file) {
     for (const KitTexture& texture : kKitTextures)
@@ -459,6 +511,7 @@ void addMenuArtFiles(std::vector<PackageFile>& files) {
   files.push_back({kArrowLeftTexture, pageArrow(false)});
   files.push_back({kArrowRightTexture, pageArrow(true)});
   files.push_back({kPageMarkTexture, pageMark()});
+  files.push_back({kSliderKnobTexture, sliderKnob()});
   // Their own material: the table's backdrop skin must not paint over them.
   files.push_back({"gui_menu_button.jym",
                    JyTool::writeModel(buttonModel(kMenuButtonTexture, kWidgetSize, kWidgetSize, kMenuButtonMaterial))});

@@ -109,6 +109,21 @@ inline constexpr const char* kProgressFillTexture = "gui_progress_fill.jyt";
 std::vector<std::uint8_t> progressTrough();
 std::vector<std::uint8_t> progressFill();
 
+// The settings rows' buttons keep a face the table's skin colours (its
+// material "button"); this overlay in front of it gives it the menus'
+// button art: the panel's colour outside its rounded corners, a dark rim,
+// the bevel lighter at the top and darker at the bottom and the gloss,
+// over a clear middle where the face's own colour shows. `aspect` is the
+// button's width over its height, so that the rim is as thick along the
+// ends as along the edges.
+inline constexpr const char* kButtonArtTexture = "gui_button_art.jyt";
+std::vector<std::uint8_t> buttonArtOverlay(float aspect);
+// A slider's knob: a round, light and glossy button with a dark rim and a
+// groove across, over the clear rest of its square. Its track is the
+// progress bar's trough.
+inline constexpr const char* kSliderKnobTexture = "gui_slider_knob.jyt";
+std::vector<std::uint8_t> sliderKnob();
+
 // The menus' backdrop: a deep gradient with soft lights.
 std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
 

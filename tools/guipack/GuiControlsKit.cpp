@@ -4,22 +4,35 @@
 #include <string>
 
 #include "jy/render/Texture.h"
+#include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiWidgetKit.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace GuiPack {
 
 namespace {
 
-constexpr float kWarningWidth = 1.2f;
-constexpr float kWarningY = -3.3f;
+constexpr float kWarningWidth = 0.9f;
+// Under the six rows, inside the bottom of their panel.
+constexpr float kWarningY = kSettingsPanelBottom + 0.1f + kWarningWidth / 2.0f;
+static_assert(kWarningY + kWarningWidth / 2.0f <
+                  kSettingsFirstRowY - kSettingsRowStep * static_cast<float>(kControlsRows - 1) - kChooserHeight / 2.0f,
+              "the warning covers the last row");
 constexpr std::int32_t kWarningPixels = 16;
 
 JyTool::ModelFile controlsModel() {
-  JyTool::ModelFile m = quadsModel("controls", {{"warning", "controls_warning", "gui_controls_warning.jyt",
+  // The settings screens' painted panel, where the menu set lays the rows
+  // out ("gui_settings_rows.jym"), with the warning plate at its bottom.
+  constexpr float panelHeight = kSettingsPanelTop - kSettingsPanelBottom;
+  JyTool::ModelFile m = quadsModel("controls", {{"panel", "controls_panel", kMenuPanelTexture, kSettingsPanelWidth,
+                                                 panelHeight, 0.0f},
+                                                {"warning", "controls_warning", "gui_controls_warning.jyt",
                                                  kWarningWidth, kWarningWidth, 0.4f}});
   for (JyTool::Node& child : m.root.children) {
+    if (child.name && *child.name == "panel")
+      child.local = JyTool::translation(kSettingsX, (kSettingsPanelTop + kSettingsPanelBottom) / 2.0f, 0.0f);
     if (!child.name || *child.name != "warning") continue;
-    child.local = JyTool::translation(0.0f, kWarningY, 0.4f);
+    child.local = JyTool::translation(kSettingsX, kWarningY, 0.4f);
     // Shown by its animation only.
     child.flags = 1;
   }

@@ -218,9 +218,19 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
                                                            {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
   // The settings rows' buttons keep the kit's face, which the table's skin
-  // colours.
-  files.push_back(
-      {"gui_pause_button.jym", JyTool::writeModel(buttonModel("pause_button", kButtonWidth, kButtonHeight))});
+  // colours, with the menus' button art laid in front of it ("art"); they
+  // move as one with their caption's rectangle.
+  JyTool::ModelFile rowButton = quadsModel("pause_button", {{"quad", "button", "gui_button.jyt", kButtonWidth, kButtonHeight, 0.0f},
+                                                            {"art", "button_art", kButtonArtTexture, kButtonWidth,
+                                                             kButtonHeight, 0.02f}});
+  // The caption's rectangle in front of the art and the focus frame, which
+  // would hide it.
+  JyTool::addChild(rowButton.root, JyTool::Node::rectangle(kButtonHeight, kButtonWidth), "Area").local =
+      JyTool::translation(0.0f, 0.0f, 0.15f);
+  JyTool::addChild(rowButton.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
+  files.push_back({"gui_pause_button.jym", JyTool::writeModel(rowButton)});
+  files.push_back({"gui_pause_button.jya", JyaWriter::write(wholeButtonAnimation(rowButton))});
+  files.push_back({kButtonArtTexture, buttonArtOverlay(kButtonWidth / kButtonHeight)});
   // The statistics screen's Filter and Reset: the menus' painted face,
   // under their material.
   files.push_back({"gui_stats_button.jym",

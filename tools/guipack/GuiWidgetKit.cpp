@@ -39,8 +39,11 @@ constexpr float kKnobRun = kSettingValueWidth / 2.0f - kSliderKnobSize / 2.0f;
 JyTool::ModelFile settingRowModel(bool slider) {
   JyTool::ModelFile m;
   if (slider) {
-    m = quadsModel("setting_row", {{"track", "setting_track", "gui_white.jyt", kSettingValueWidth, 0.08f, 0.0f},
-                                   {"picture", "setting_knob", "gui_highlight.jyt", kSliderKnobSize,
+    // A sunken track (the progress bar's trough, as long against as high)
+    // and a round knob.
+    m = quadsModel("setting_row", {{"track", "setting_track", kProgressTroughTexture, kSettingValueWidth,
+                                    kSettingValueWidth / 8.0f, 0.0f},
+                                   {"picture", "setting_knob", kSliderKnobTexture, kSliderKnobSize,
                                     kSliderKnobSize, 0.05f}});
     for (JyTool::Node& child : m.root.children)
       if (child.name) child.local = JyTool::translation(kValueX, 0.0f, *child.name == "picture" ? 0.05f : 0.0f);

@@ -64,7 +64,7 @@ inline constexpr float kSettingsRowStep = 0.9f;
 // right part ("ValueArea"); a slider's knob runs along a track there.
 inline constexpr float kSettingNameWidth = 1.9f;
 inline constexpr float kSettingValueWidth = kChooserWidth - kSettingNameWidth - 0.1f;
-inline constexpr float kSliderKnobSize = 0.36f;
+inline constexpr float kSliderKnobSize = 0.46f;
 inline constexpr float kLowY = -3.0f;
 inline constexpr float kLowStep = 2.2f;
 inline constexpr float kGridWidth = 2.8f;

@@ -9,12 +9,22 @@
 // menu's book before and after the turn show its whole page, with a text,
 // and not the same; the collection's root button and the pause screen's
 // button the pad focuses show their focus frames, the latter's whole
-// caption inside it.
+// caption inside it. The options' rows and the settings screens' buttons
+// wear the menus' painted face (a bevel lighter at the top and darker at
+// the bottom) with a centred caption and a focus frame; the controls
+// screen is the settings screens' panel with its six rows, the sliders
+// drawn as a sunken track and a light knob, and no plain white square.
+// The info pane beside the options shows the table group's description.
+// The pictures of the options and the settings screens stay in the build
+// tree (PINBALL_PICTURES/menus) for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <string>
@@ -26,8 +36,10 @@
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiBookKit.h"
 #include "tools/guipack/GuiCollectionKit.h"
+#include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiPauseKit.h"
+#include "tools/guipack/GuiWidgetKit.h"
 
 namespace {
 
@@ -74,6 +86,48 @@ int countIn(const PictureFile& picture, float x, float y, float width, float hei
   return n;
 }
 
+// The mean of the three channels over a kit rectangle.
+double brightnessIn(const PictureFile& picture, float x, float y, float width, float height) {
+  long sum = 0;
+  const int n = countIn(picture, x, y, width, height, [&sum](const std::array<std::uint8_t, 4>& p) {
+    sum += p[0] + p[1] + p[2];
+    return true;
+  });
+  return n > 0 ? static_cast<double>(sum) / (3.0 * n) : 0.0;
+}
+
+// The centre of a settings row, from the top.
+float rowY(int row) { return GuiPack::kSettingsFirstRowY - GuiPack::kSettingsRowStep * static_cast<float>(row); }
+
+// The captions' and the knobs' light, also where a thin stroke is blended.
+bool light(const std::array<std::uint8_t, 4>& p) { return std::min({p[0], p[1], p[2]}) >= 160; }
+
+// A slider's sunken track.
+bool trough(const std::array<std::uint8_t, 4>& p) { return std::max({p[0], p[1], p[2]}) <= 70; }
+
+// The number of 4 x 4 blocks of plain white inside a kit rectangle: a
+// widget drawn on a bare white texture, not its art.
+int whiteBlocksIn(const PictureFile& picture, float x, float y, float width, float height) {
+  const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+  const double cx = picture.width / 2.0 + x * unit, cy = picture.height / 2.0 - y * unit;
+  const int left = std::max(0, static_cast<int>(cx - width * unit / 2.0));
+  const int right = std::min(picture.width, static_cast<int>(cx + width * unit / 2.0));
+  const int top = std::max(0, static_cast<int>(cy - height * unit / 2.0));
+  const int bottom = std::min(picture.height, static_cast<int>(cy + height * unit / 2.0));
+  int blocks = 0;
+  for (int py = top; py + 4 <= bottom; ++py)
+    for (int px = left; px + 4 <= right; ++px) {
+      bool white = true;
+      for (int dy = 0; dy < 4 && white; ++dy)
+        for (int dx = 0; dx < 4 && white; ++dx) {
+          const auto p = picture.at(px + dx, py + dy);
+          white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+      blocks += white ? 1 : 0;
+    }
+  return blocks;
+}
+
 class OptionsTourRun : public ProgramRun::Fixture {};
 
 TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReachesThePausesHelp) {
@@ -87,6 +141,22 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
     ASSERT_EQ(marks.count(screen), 1u) << screen;
     ASSERT_EQ(marks.count(std::string("table-") + screen), 1u) << screen;
     at += "," + std::to_string(marks[screen]);
+  }
+  // The options with the pad's focus on their first row: between the
+  // first press after the options' mark (Down) and the next (Confirm).
+  long long focused = 0;
+  {
+    std::vector<long long> inputs;
+    for (const std::string& line : ProgramRun::lines(recording)) {
+      if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+      const long long frame = std::stoll(line);
+      if (frame > marks["options"]) inputs.push_back(frame);
+    }
+    // Each press is a line and its release the line on the next frame.
+    ASSERT_GE(inputs.size(), 3u);
+    focused = (inputs[0] + inputs[2]) / 2;
+    ASSERT_GT(inputs[2], inputs[0] + 10);
+    at += "," + std::to_string(focused);
   }
   for (const char* mark : {"collection-focus", "table-pause-focus", "table-book", "table-turned"}) {
     ASSERT_EQ(marks.count(mark), 1u) << mark;
@@ -115,6 +185,7 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
     return steps[i];
   };
   EXPECT_EQ(stepAt(marks["options"]), "main menu OptionsScreen");
+  EXPECT_EQ(stepAt(focused), "main menu OptionsScreen");
   for (const char* screen : kSettings) {
     EXPECT_EQ(stepAt(marks[screen]), std::string("main menu ") + screen);
     EXPECT_EQ(stepAt(marks[std::string("table-") + screen]), std::string("table ") + screen);
@@ -133,12 +204,140 @@ TEST_F(OptionsTourRun, EverySettingsScreenOpensFromBothMenusOptionsAndThePadReac
   for (std::size_t i = 0; i < std::size(kSettings); ++i)
     ASSERT_TRUE(pictures[i + 1].load(dir_ + "/shot-" + std::to_string(marks[kSettings[i]]) + ".png", error))
         << error;
+  // The kit's red stays flat over the middle band of each painted face.
+  // Kept in the build tree for a person to look at.
+  {
+    const char* const kept[] = {"options", "sound_settings", "display_settings", "arcade_effects_settings",
+                                "controls"};
+    static_assert(std::size(kept) == std::size(kSettings) + 1);
+    std::filesystem::create_directories(PINBALL_PICTURES "/menus");
+    const long long shots[] = {marks["options"], marks[kSettings[0]], marks[kSettings[1]], marks[kSettings[2]],
+                               marks[kSettings[3]]};
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+      std::filesystem::copy_file(dir_ + "/shot-" + std::to_string(shots[i]) + ".png",
+                                 std::string(PINBALL_PICTURES "/menus/") + kept[i] + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
   const double options = buttonShare(pictures[0]);
-  EXPECT_GT(options, 0.1) << "the options' buttons";
+  EXPECT_GT(options, 0.025) << "the options' buttons";
   for (std::size_t i = 1; i < pictures.size(); ++i) {
     SCOPED_TRACE(kSettings[i - 1]);
     EXPECT_LT(buttonShare(pictures[i]), options / 3.0);
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(pictures[i].rgba, pictures[j].rgba) << j;
+  }
+
+  // The options' seven rows: each a painted face, lit along its top and
+  // shaded along its bottom (beside its caption, clear of its rounded
+  // ends), with its caption in its middle; the pad's focus frames the
+  // first row alone.
+  {
+    const PictureFile& picture = pictures[0];
+    PictureFile withFocus;
+    ASSERT_TRUE(withFocus.load(dir_ + "/shot-" + std::to_string(focused) + ".png", error)) << error;
+    const float w = GuiPack::kPauseButtonWidth, h = GuiPack::kPauseButtonHeight;
+    const float side = GuiPack::kSettingsX - w / 2.0f + 0.3f;
+    const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+    for (int row = 0; row < 7; ++row) {
+      SCOPED_TRACE("options row " + std::to_string(row + 1));
+      const float y = rowY(row);
+      const double top = brightnessIn(picture, side, y + h / 2.0f - 0.1f, 0.1f, 0.06f);
+      const double middle = brightnessIn(picture, side, y, 0.1f, 0.06f);
+      const double bottom = brightnessIn(picture, side, y - h / 2.0f + 0.1f, 0.1f, 0.06f);
+      EXPECT_GT(top, middle + 25.0) << "no light along the face's top";
+      EXPECT_LT(bottom, middle - 15.0) << "no shade along the face's bottom";
+      // The caption's light strokes, centred on the face.
+      double sumX = 0.0;
+      const int lit = countIn(picture, GuiPack::kSettingsX, y, w * 0.8f, h * 0.5f,
+                              [&](const std::array<std::uint8_t, 4>& p) { return light(p); });
+      EXPECT_GE(lit, 15) << "no caption";
+      const double cx = picture.width / 2.0 + GuiPack::kSettingsX * unit;
+      for (int py = static_cast<int>(picture.height / 2.0 - (y + h / 4.0f) * unit);
+           py < static_cast<int>(picture.height / 2.0 - (y - h / 4.0f) * unit); ++py)
+        for (int px = static_cast<int>(cx - w * 0.4f * unit); px < static_cast<int>(cx + w * 0.4f * unit); ++px)
+          if (light(picture.at(px, py))) sumX += px - cx;
+      if (lit > 0) {
+        EXPECT_LT(std::abs(sumX / lit), 0.25 * unit) << "the caption is not centred";
+      }
+      const float margin = GuiPack::kPauseFocusMargin;
+      const int frame = countIn(withFocus, GuiPack::kSettingsX - w / 2.0f, y, margin, h, yellow) +
+                        countIn(withFocus, GuiPack::kSettingsX + w / 2.0f, y, margin, h, yellow) +
+                        countIn(withFocus, GuiPack::kSettingsX, y + h / 2.0f, w * 0.6f, margin, yellow);
+      EXPECT_GE(countIn(withFocus, GuiPack::kSettingsX, y, w * 0.8f, h * 0.5f,
+                        [](const std::array<std::uint8_t, 4>& p) { return light(p); }),
+                8)
+          << "no caption on the row with the focus";
+      if (row == 0) {
+        EXPECT_GE(frame, 8) << "no focus frame on the focused row";
+      } else {
+        EXPECT_EQ(frame, 0) << "a focus frame on a row without the focus";
+      }
+    }
+  }
+
+  // The info pane beside the options, on the collection's group: its
+  // description page shows the group's text (light strokes on the page's
+  // teal between its rules).
+  EXPECT_GE(countIn(pictures[0], GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageWidth - 0.6f, 1.6f,
+                    [](const std::array<std::uint8_t, 4>& p) { return p[0] >= 120; }),
+            100)
+      << "no description on the group's info pane";
+
+  // The controls screen: the settings screens' panel behind its six rows
+  // (nudge, nudge sensitivity, flipper sensitivity, vibration, vibration
+  // strength, defaults); each row's name; the three sliders each a sunken
+  // track with a light knob in their value part; the defaults a painted
+  // face; no widget a bare white square. The sound screen's sliders look
+  // the same.
+  {
+    const PictureFile& controls = pictures[4];
+    const float panelY = (GuiPack::kSettingsPanelTop + GuiPack::kSettingsPanelBottom) / 2.0f;
+    const float panelHeight = GuiPack::kSettingsPanelTop - GuiPack::kSettingsPanelBottom;
+    const auto panelBlue = [](const std::array<std::uint8_t, 4>& p) {
+      return std::abs(p[0] - 30) <= 12 && std::abs(p[1] - 40) <= 12 && std::abs(p[2] - 140) <= 12;
+    };
+    const int panel =
+        countIn(controls, GuiPack::kSettingsX, panelY, GuiPack::kSettingsPanelWidth, panelHeight, panelBlue);
+    const int all = countIn(controls, GuiPack::kSettingsX, panelY, GuiPack::kSettingsPanelWidth, panelHeight,
+                            [](const std::array<std::uint8_t, 4>&) { return true; });
+    EXPECT_GT(panel, all / 3) << "no panel behind the controls";
+    EXPECT_EQ(whiteBlocksIn(controls, GuiPack::kSettingsX, panelY, GuiPack::kSettingsPanelWidth, panelHeight), 0)
+        << "a plain white square on the controls screen";
+    const float valueX = GuiPack::kSettingsX + GuiPack::kChooserWidth / 2.0f - GuiPack::kSettingValueWidth / 2.0f;
+    const float nameX = GuiPack::kSettingsX - GuiPack::kChooserWidth / 2.0f + GuiPack::kSettingNameWidth / 2.0f;
+    const struct {
+      const PictureFile* picture;
+      int row;
+      bool slider;
+      const char* name;
+    } rows[] = {
+        {&controls, 0, false, "nudge"},          {&controls, 1, true, "nudge sensitivity"},
+        {&controls, 2, true, "flipper sensitivity"}, {&controls, 3, false, "vibration"},
+        {&controls, 4, true, "vibration strength"}, {&pictures[1], 0, true, "effects volume"},
+        {&pictures[1], 1, true, "table sounds volume"}, {&pictures[1], 2, true, "music volume"},
+    };
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      const float y = rowY(row.row);
+      EXPECT_GE(countIn(*row.picture, nameX, y, GuiPack::kSettingNameWidth, GuiPack::kChooserHeight,
+                        [](const std::array<std::uint8_t, 4>& p) { return light(p); }),
+                5)
+          << "no name";
+      const int lit = countIn(*row.picture, valueX, y, GuiPack::kSettingValueWidth, GuiPack::kChooserHeight,
+                              [](const std::array<std::uint8_t, 4>& p) { return light(p); });
+      // A knob is a light disc, a value a short word.
+      EXPECT_GE(lit, row.slider ? 40 : 5) << (row.slider ? "no knob" : "no value");
+      if (row.slider) {
+        EXPECT_GE(countIn(*row.picture, valueX, y, GuiPack::kSettingValueWidth, GuiPack::kChooserHeight, trough),
+                  60)
+            << "no track";
+      }
+    }
+    // The defaults: a painted face on the sixth row.
+    const float side = GuiPack::kSettingsX - GuiPack::kPauseButtonWidth / 2.0f + 0.3f;
+    const float y = rowY(5), h = GuiPack::kPauseButtonHeight;
+    EXPECT_GT(brightnessIn(controls, side, y + h / 2.0f - 0.1f, 0.1f, 0.06f),
+              brightnessIn(controls, side, y - h / 2.0f + 0.1f, 0.1f, 0.06f) + 50.0)
+        << "the defaults' face is flat";
   }
 
   // The pause screen's Resume (the column's second button) under the pad's
