@@ -85,6 +85,9 @@ class QRTUserProcessTest : public ::testing::Test {
     userProfile.gameServer.values.ppAccepted = true;
     userProfile.gameServer.values.ppVersion = 1;
     gVELMORGameServer.SetRestrictedUser(false);
+    // The guest's sign-in is remembered process-wide.
+    cJXiOSQRTUserProcess::m_ForceEnabled = false;
+    cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
     StringTable::sInstance = saved;
   }
 
