@@ -363,6 +363,7 @@ TEST_F(QRTUserProcessTest, AtTheFirstStartTheCataloguesPolicyVersionDecidesWheth
     MsgBoxTest::ScopedPresenter::Settle();
     cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
     userProfile.ResetToDefault();
+    userProfile.gameServer.ResetToDefault();
     ASSERT_TRUE(userProfile.isPPAccepted());
     ASSERT_EQ(userProfile.getAcceptedPPVersion(), 1);
     gVODHandler.SetPPVersion(c.catalogueVersion);
