@@ -24,6 +24,12 @@ class GUISFXTest : public ::testing::Test {
     gApplet.mLimitedDevice = false;
   }
   void TearDown() override {
+    // Nothing mixes the voices here: one left playing would hold its
+    // interface voice for the tests that follow.
+    for (std::int32_t i = 0; i < cGUISFX::voiceCount; ++i) {
+      if (!sounds.GetVoice(i).isEmpty()) sounds.GetVoice(i)->stop();
+    }
+    if (!sounds.GetMusicVoice().isEmpty()) sounds.GetMusicVoice()->stop();
     sounds.ReleaseVoices();
     sfxManager.process(0.01f);
     SoundTest::dropQueuedWaves();
@@ -120,6 +126,7 @@ TEST_F(GUISFXTest, SoundsRotateOverFourVoicesWithoutCuttingWhileOneIsFree) {
   EXPECT_EQ(sounds.GetCurrentVoice(), 2);
 
   // A free voice is taken and the rotation stays.
+  ASSERT_FALSE(sounds.GetVoice(3).isEmpty());
   sounds.GetVoice(3)->voice.stop();
   sounds.PlaySFX(b);
   EXPECT_EQ(playing(3), b);

@@ -10,6 +10,7 @@
 #include "menu/GUISFX.h"
 #include "shell/Applet.h"
 #include "sound/SfxManager.h"
+#include "tests/menu/MenuSounds.h"
 #include "tests/sound/support/Loudness.h"
 #include "tests/sound/support/TestWaves.h"
 
@@ -28,6 +29,7 @@ class MenuSoundPackage : public ::testing::Test {
   }
   void TearDown() override {
     stopAll();
+    MenuTest::MenuSounds::Unload();
     sfxManager.removeSearchPath(Jy::PureString(package.c_str()));
     SoundTest::dropQueuedWaves();
   }

@@ -39,7 +39,7 @@ class MenuSounds {
     Jy::fileSystem = saved;
   }
   ~MenuSounds() {
-    Silence();
+    Unload();
     sfxManager.process(0.01f);
     SoundTest::dropQueuedWaves();
   }
@@ -54,6 +54,14 @@ class MenuSounds {
       if (!voice.isEmpty()) voice->stop();
     }
     gGUISFX.ReleaseVoices();
+  }
+
+  // Silences the table and empties its slots, as before start-up: a later
+  // test's presses then play nothing, where they would hold menu voices the
+  // next sound test needs.
+  static void Unload() {
+    Silence();
+    gGUISFX = cGUISFX();
   }
 
   // Whether a menu voice plays the slot's sound (nothing mixes the voices

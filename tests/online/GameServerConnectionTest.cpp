@@ -358,7 +358,11 @@ TEST_F(Connection, ReconnectionDelaysStartAtHalfASecondAndGrowUntilAMinute) {
   std::vector<double> attempts;
   Internal previous = connection->GetInternalState();
   const double start = PlatformLib::Time::GetSeconds();
-  while (delays.size() < 14) {
+  // Until the delay has stood at a minute or more for two further attempts.
+  // The factors come from the process's one generator, whose draws depend on
+  // every test before: small ones take more attempts to get there.
+  auto capped = [&] { return delays.size() >= 3 && delays[delays.size() - 3] >= 60.0; };
+  while (!capped()) {
     ASSERT_LT(PlatformLib::Time::GetSeconds() - start, 3000.0);
     Advance(50);
     PumpUntil([&] { return !connection->IsWaiting(); });

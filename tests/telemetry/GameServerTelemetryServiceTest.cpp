@@ -155,9 +155,10 @@ class TelemetryServiceTest : public ProcTest::ProcessFixture {
   }
   void TearDown() override {
     EndService();
-    GameServerTelemetry::ClearQueue();
-    // Left at the registered default for the tests that follow.
+    // Left at the registered default for the tests that follow, before the
+    // queue is emptied: its new open buffer takes the packet size then set.
     ResetParameters(72000.0f);
+    GameServerTelemetry::ClearQueue();
     RemoveFiles();
     if (!previousFolder.empty()) std::filesystem::current_path(previousFolder);
     ProcessFixture::TearDown();

@@ -8,6 +8,7 @@
 #include "telemetry/GameServerTelemetry.h"
 #include "telemetry/GameServerTelemetryParameters.h"
 #include "telemetry/TelemetryStates.h"
+#include "tests/support/FreshProgram.h"
 
 namespace {
 
@@ -364,43 +365,46 @@ TEST_F(TelemetryDefinitionsTest, EveryEventTypeIsRegisteredWithItsId) {
     EXPECT_EQ(Str(GameServerTelemetry::GetEventTypeByName(c.name)->GetCategory()), c.category) << c.name;
 }
 
-// In a fresh process the change types appear only with the first change.
+// In a fresh program the change types appear only with the first change.
 TEST_F(TelemetryDefinitionsTest, TheChangeTypesRegisterWithTheFirstChange) {
-  if (GameServerTelemetry::GetEventTypeByName("StateChanged") != nullptr ||
-      GameServerTelemetry::GetEventTypeByName("ParamChanged") != nullptr)
-    GTEST_SKIP() << "an earlier test of this process changed a state or a parameter";
-  GameServerStrState* language = GameServerTelemetryStates::StateLanguage();
-  language->OnInitialized();
-  const Jy::String before = language->Get();
-  language->Set(Jy::String("xx"));
-  const GameServerEventType* stateChanged = GameServerTelemetry::GetEventTypeByName("StateChanged");
-  ASSERT_NE(stateChanged, nullptr);
-  EXPECT_EQ(stateChanged->GetID(), 1);
-  EXPECT_EQ(GameServerTelemetry::GetEventTypeByName("ParamChanged"), nullptr);
-  language->Set(before);
+  TestSupport::InFreshProgram([] {
+    ASSERT_EQ(GameServerTelemetry::GetEventTypeByName("StateChanged"), nullptr);
+    ASSERT_EQ(GameServerTelemetry::GetEventTypeByName("ParamChanged"), nullptr);
+    GameServerStrState* language = GameServerTelemetryStates::StateLanguage();
+    language->OnInitialized();
+    const Jy::String before = language->Get();
+    language->Set(Jy::String("xx"));
+    const GameServerEventType* stateChanged = GameServerTelemetry::GetEventTypeByName("StateChanged");
+    ASSERT_NE(stateChanged, nullptr);
+    EXPECT_EQ(stateChanged->GetID(), 1);
+    EXPECT_EQ(GameServerTelemetry::GetEventTypeByName("ParamChanged"), nullptr);
+    language->Set(before);
 
-  GameServerIntParameter& interval = GameServerTelemetryParameters::ParameterTestInterval();
-  const std::int32_t old = interval.Get();
-  interval.UpdateCache("4", interval.GetConfigVersion() + 1);
-  const GameServerEventType* paramChanged = GameServerTelemetry::GetEventTypeByName("ParamChanged");
-  ASSERT_NE(paramChanged, nullptr);
-  EXPECT_EQ(paramChanged->GetID(), 2);
-  interval.Set(old);
+    GameServerIntParameter& interval = GameServerTelemetryParameters::ParameterTestInterval();
+    const std::int32_t old = interval.Get();
+    interval.UpdateCache("4", interval.GetConfigVersion() + 1);
+    const GameServerEventType* paramChanged = GameServerTelemetry::GetEventTypeByName("ParamChanged");
+    ASSERT_NE(paramChanged, nullptr);
+    EXPECT_EQ(paramChanged->GetID(), 2);
+    interval.Set(old);
+  });
 }
 
-// Without InitTelemetry first: in a fresh process the two calls are the
+// Without InitTelemetry first: in a fresh program the two calls are the
 // first ones.
 TEST(TelemetryDefinitions, AccessorsCalledFromTwoThreadsAtOnceMakeOneObject) {
-  GameServerIntParameter* seen[2] = {nullptr, nullptr};
-  std::thread a([&] { seen[0] = &GameServerTelemetryParameters::ParameterXVersion(); });
-  std::thread b([&] { seen[1] = &GameServerTelemetryParameters::ParameterXVersion(); });
-  a.join();
-  b.join();
-  EXPECT_EQ(seen[0], seen[1]);
-  EXPECT_EQ(GameServerTelemetry::GetParameter("XVersion"), seen[0]);
-  std::int32_t registered = 0;
-  GameServerTelemetry::ForEachParameter([&](GameServerParameterBase* p) { registered += p == seen[0]; });
-  EXPECT_EQ(registered, 1);
+  TestSupport::InFreshProgram([] {
+    GameServerIntParameter* seen[2] = {nullptr, nullptr};
+    std::thread a([&] { seen[0] = &GameServerTelemetryParameters::ParameterXVersion(); });
+    std::thread b([&] { seen[1] = &GameServerTelemetryParameters::ParameterXVersion(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(GameServerTelemetry::GetParameter("XVersion"), seen[0]);
+    std::int32_t registered = 0;
+    GameServerTelemetry::ForEachParameter([&](GameServerParameterBase* p) { registered += p == seen[0]; });
+    EXPECT_EQ(registered, 1);
+  });
 }
 
 }  // namespace

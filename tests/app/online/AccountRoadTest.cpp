@@ -109,7 +109,10 @@ class AccountRoad : public ::testing::Test {
     StringTable::sInstance = &table;
     net.Init();
     internet.Set(true);
+    // A fresh profile: the scores and the account's values (the terms a
+    // test before accepted would spare this one its question).
     userProfile.ResetToDefault();
+    userProfile.gameServer.ResetToDefault();
     userProfile.gameServer.SetUserID(0);
     // The catalogue's version, above the one a fresh profile counts as accepted.
     gVODHandler.SetPPVersion(2);
@@ -143,6 +146,10 @@ class AccountRoad : public ::testing::Test {
     PlatformLib::Online::SetNetworkTypeSource(nullptr);
     gVODHandler.SetPPVersion(1);
     userProfile.ResetToDefault();
+    userProfile.gameServer.ResetToDefault();
+    // The connection keeps the accounts it signed in by device: the next
+    // test's new server knows none of them.
+    PlatformLib::GameServerConnection::ClearUserInfoCache();
     gVELMORGameServer.SetRestrictedUser(false);
     cJXiOSQRTUserProcess::m_ForceEnabled = false;
     cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
@@ -265,7 +272,7 @@ TEST_F(AccountRoad, AcceptedTermsSignTheGuestInRefusedChangedTermsDeleteTheData)
 // hold the token.
 TEST_F(AccountRoad, ThePersonalDataPageOpensWithTheTokenTheServerIssued) {
   process->OnGameCenterUserEvent(Net::UserSignedOut);
-  ASSERT_TRUE(Pump([&] { return shown() != nullptr; }));
+  ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
   ASSERT_TRUE(answer(0));
   ASSERT_TRUE(Pump([&] { return signedIn() && !process->IsRestricted(); })) << dump();
   const Jy::String kept = gVODHandler.GetManageDataURL();

@@ -32,6 +32,8 @@ class GameCenterLinkTest : public ::testing::Test {
     gVELMORGameServer.OnConnectionStateChanged(eGameServerConnectionState::Disconnected);
     AccountTest::DropConnection();
     userProfile.gameServer.SetUserID(0);
+    // The sign-in the link made is remembered process-wide.
+    cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
   }
   static PlatformLib::GameServerConnection& connection() {
     return PlatformLib::GameServer::Get()->GetConnection();

@@ -85,6 +85,9 @@ class QRTUserProcessTest : public ::testing::Test {
     userProfile.gameServer.values.ppAccepted = true;
     userProfile.gameServer.values.ppVersion = 1;
     gVELMORGameServer.SetRestrictedUser(false);
+    // The guest's sign-in is remembered process-wide.
+    cJXiOSQRTUserProcess::m_ForceEnabled = false;
+    cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
     StringTable::sInstance = saved;
   }
 
@@ -360,6 +363,7 @@ TEST_F(QRTUserProcessTest, AtTheFirstStartTheCataloguesPolicyVersionDecidesWheth
     MsgBoxTest::ScopedPresenter::Settle();
     cJXiOSQRTUserProcess::m_AuthInfo = sQRTAuthInfo();
     userProfile.ResetToDefault();
+    userProfile.gameServer.ResetToDefault();
     ASSERT_TRUE(userProfile.isPPAccepted());
     ASSERT_EQ(userProfile.getAcceptedPPVersion(), 1);
     gVODHandler.SetPPVersion(c.catalogueVersion);
