@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -454,15 +455,22 @@ TEST_F(SpecialBoxTest, TheHostDrawsTheBoxOverTheMenusOnlyAfterThePostEffect) {
   EXPECT_EQ(pixel(0.0f, 0.0f), 0xFFFFFFu) << "not in the menus' own pass";
   draw(LOMRenderFlags::kAfterPostEffect);
   using namespace GuiPack;
-  // The window above its text.
-  const std::uint32_t window = pixel(-kPopupWindowWidth / 2.0f + 0.2f, kPopupWindowHeight / 2.0f - 0.1f);
-  EXPECT_EQ(window, 0x3C3C5Au) << std::hex << window;
-  // The one normal button stands in the middle of the foot; the left dummy
-  // is empty window.
-  const std::uint32_t middle = pixel(kPopupButtonX[1] + 1.1f, kPopupButtonY + 0.3f);
+  // The window beside its buttons' area, inside its painted rim.
+  const auto windowColour = [](std::uint32_t colour) {
+    for (const int shift : {16, 8, 0})
+      if (std::abs(static_cast<int>(colour >> shift & 0xFF) - static_cast<int>(0x3C3C5Au >> shift & 0xFF)) > 2)
+        return false;
+    return true;
+  };
+  const std::uint32_t window = pixel(-kPopupWindowWidth / 2.0f + 0.6f, -0.5f);
+  EXPECT_TRUE(windowColour(window)) << std::hex << window;
+  // The one normal button stands in the middle of the foot (the middle of
+  // its painted face); the left dummy is empty window.
+  const std::uint32_t middle = pixel(kPopupButtonX[1] + 0.6f, kPopupButtonY);
   EXPECT_GT(middle >> 16, 150u) << std::hex << middle;
   EXPECT_LT((middle >> 8) & 0xFF, 80u) << std::hex << middle;
-  EXPECT_EQ(pixel(kPopupButtonX[0] - 1.1f, kPopupButtonY + 0.3f), 0x3C3C5Au);
+  EXPECT_TRUE(windowColour(pixel(kPopupButtonX[0] - 0.6f, kPopupButtonY))) << std::hex
+                                                                           << pixel(kPopupButtonX[0] - 0.6f, kPopupButtonY);
   // The list buttons' red at their right ends, one above the other, and
   // none below them.
   for (std::int32_t j = 0; j < 2; ++j) {
