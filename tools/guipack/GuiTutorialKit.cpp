@@ -100,8 +100,9 @@ constexpr const char* kControls[] = {"plunger", "flippers", "nudge", "launch", "
 // plane: the tutorial reads its field of view to learn how many of the
 // anchors' pixels the display's are, whatever the display's size.
 JyTool::Node camera(const char* name, float halfAcross, float halfUp) {
-  JyTool::Node node = JyTool::Node::of(JyTool::typePerspectiveCamera,
-                                       {2.0f * std::atan(halfAcross / kCameraAt), halfAcross / halfUp, 1.0f, 100.0f});
+  JyTool::Node node =
+      JyTool::Node::of(JyTool::typePerspectiveCamera,
+                       {2.0f * std::atan(halfAcross / kCameraAt), halfAcross / halfUp, 1.0f, 100.0f});
   // Looking along -x, up +y: its right is the screen frame's -z.
   const float rows[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, kCameraAt, 0, 0, 1};
   for (int i = 0; i < 16; ++i) node.local[static_cast<std::size_t>(i)] = rows[i];
@@ -144,8 +145,9 @@ JyTool::ModelFile tutorialModel() {
   const float far = kBackgroundScale * kBackgroundReach;
   JyTool::Node& bg = JyTool::addChild(
       m.root,
-      JyTool::Node::mesh(addMesh(uprightQuad(kTutorialLongSide * far, kTutorialShortSide * far, shortHalf * (1.0f - far)),
-                                 blendMaterial("tutorial_bg", "tutorial.jyt", "tutorial_plunger.jyt"))),
+      JyTool::Node::mesh(
+          addMesh(uprightQuad(kTutorialLongSide * far, kTutorialShortSide * far, shortHalf * (1.0f - far)),
+                  blendMaterial("tutorial_bg", "tutorial.jyt", "tutorial_plunger.jyt"))),
       "BG");
   bg.local = screenFrame(kBackgroundDepth, -shortHalf, 0.0f);
   JyTool::Node& bgp = JyTool::addChild(
@@ -167,9 +169,9 @@ JyTool::ModelFile tutorialModel() {
       holder.local = JyTool::translation(marker.across, kMarkerDepth, marker.up);
       JyTool::MeshGeometry quad = uprightQuad(kMarkerSize, kMarkerSize, -kMarkerSize / 2.0f);
       if (marker.pointsAtAnchor()) turnDownTowards(quad, -marker.across, -marker.up);
-      const std::uint32_t mesh = addMesh(
-          quad, JyTool::guiEffectMaterial(std::string(marker.name) + "_ring",
-                                          marker.pointsAtAnchor() ? kArrowTexture : kRingTexture));
+      const std::uint32_t mesh =
+          addMesh(quad, JyTool::guiEffectMaterial(std::string(marker.name) + "_ring",
+                                                  marker.pointsAtAnchor() ? kArrowTexture : kRingTexture));
       JyTool::addChild(holder, JyTool::Node::mesh(mesh), std::string(marker.name) + "_quad");
       JyTool::addChild(node, std::move(holder), marker.name);
     }
@@ -218,12 +220,15 @@ void paintTable(Canvas& canvas, float left, float top, float right, float bottom
   const float w = right - left, h = bottom - top;
   const auto at = [&](float x, float y) { return Point{left + x * w, top + y * h}; };
   canvas.roundedRectangle(at(0.0f, 0.0f), at(1.0f, 1.0f), 0.06f * w, [](float t) {
-    return DemoTable::rgb(static_cast<int>(34 - 14 * t), static_cast<int>(30 - 12 * t), static_cast<int>(48 - 16 * t));
+    return DemoTable::rgb(static_cast<int>(34 - 14 * t), static_cast<int>(30 - 12 * t),
+                          static_cast<int>(48 - 16 * t));
   });
   canvas.roundedRectangle(at(0.05f, 0.03f), at(0.84f, 1.0f), 0.05f * w, [](float t) {
-    return DemoTable::rgb(static_cast<int>(40 + 10 * t), static_cast<int>(78 - 30 * t), static_cast<int>(150 - 50 * t));
+    return DemoTable::rgb(static_cast<int>(40 + 10 * t), static_cast<int>(78 - 30 * t),
+                          static_cast<int>(150 - 50 * t));
   });
-  canvas.roundedFrame(at(0.05f, 0.03f), at(0.84f, 1.0f), 0.05f * w, 0.012f * w, DemoTable::rgb(150, 180, 240, 0.8f));
+  canvas.roundedFrame(at(0.05f, 0.03f), at(0.84f, 1.0f), 0.05f * w, 0.012f * w,
+                      DemoTable::rgb(150, 180, 240, 0.8f));
   for (const Point& bumper : {at(0.3f, 0.28f), at(0.6f, 0.28f), at(0.45f, 0.4f)}) {
     canvas.glow(bumper, 0.13f * w, DemoTable::rgb(255, 200, 80, 0.45f));
     canvas.disc(bumper, 0.07f * w, DemoTable::rgb(210, 60, 60));
@@ -232,8 +237,10 @@ void paintTable(Canvas& canvas, float left, float top, float right, float bottom
   // Slingshots above the flippers, the inlanes' guides down to them.
   canvas.polygon({at(0.12f, 0.66f), at(0.12f, 0.76f), at(0.24f, 0.8f)}, DemoTable::rgb(230, 230, 240));
   canvas.polygon({at(0.77f, 0.66f), at(0.77f, 0.76f), at(0.65f, 0.8f)}, DemoTable::rgb(230, 230, 240));
-  canvas.polyline({at(0.08f, 0.6f), at(0.08f, 0.8f), at(0.3f, 0.88f)}, 0.012f * w, DemoTable::rgb(180, 190, 210));
-  canvas.polyline({at(0.81f, 0.6f), at(0.81f, 0.8f), at(0.59f, 0.88f)}, 0.012f * w, DemoTable::rgb(180, 190, 210));
+  canvas.polyline({at(0.08f, 0.6f), at(0.08f, 0.8f), at(0.3f, 0.88f)}, 0.012f * w,
+                  DemoTable::rgb(180, 190, 210));
+  canvas.polyline({at(0.81f, 0.6f), at(0.81f, 0.8f), at(0.59f, 0.88f)}, 0.012f * w,
+                  DemoTable::rgb(180, 190, 210));
   canvas.line(at(0.3f, 0.88f), at(0.41f, 0.92f), 0.035f * w, DemoTable::rgb(245, 245, 250));
   canvas.line(at(0.59f, 0.88f), at(0.48f, 0.92f), 0.035f * w, DemoTable::rgb(245, 245, 250));
   // The plunger lane and its spring.
@@ -247,8 +254,10 @@ void paintTable(Canvas& canvas, float left, float top, float right, float bottom
 
 // The whole background: the room dark around the table.
 std::vector<std::uint8_t> backgroundPicture(bool portrait, bool plungerLit) {
-  const float spanX = portrait ? kTutorialShortSide * kBackgroundScale : kTutorialLongSide * kBackgroundScale * kBackgroundReach;
-  const float spanY = (portrait ? kTutorialLongSide : kTutorialShortSide) * kBackgroundScale * kBackgroundReach;
+  const float spanX = portrait ? kTutorialShortSide * kBackgroundScale
+                               : kTutorialLongSide * kBackgroundScale * kBackgroundReach;
+  const float spanY =
+      (portrait ? kTutorialLongSide : kTutorialShortSide) * kBackgroundScale * kBackgroundReach;
   const int pixelsX = portrait ? 160 : 320;
   const int pixelsY = static_cast<int>(static_cast<float>(pixelsX) * spanY / spanX);
   Canvas canvas(pixelsX, pixelsY, spanX, spanY);
@@ -275,9 +284,11 @@ std::vector<std::uint8_t> markerPicture(bool arrow) {
     canvas.glow({0.5f, 0.55f}, 0.48f, glow);
     const std::vector<Point> shape = {{0.38f, 0.08f}, {0.62f, 0.08f}, {0.62f, 0.5f}, {0.85f, 0.5f},
                                       {0.5f, 0.93f},  {0.15f, 0.5f},  {0.38f, 0.5f}};
-    canvas.polyline({shape[0], shape[1], shape[2], shape[3], shape[4], shape[5], shape[6], shape[0]}, 0.06f, rim);
+    canvas.polyline({shape[0], shape[1], shape[2], shape[3], shape[4], shape[5], shape[6], shape[0]}, 0.06f,
+                    rim);
     canvas.polygon(shape, bright);
-    canvas.polygon({{0.44f, 0.12f}, {0.5f, 0.12f}, {0.5f, 0.55f}, {0.44f, 0.55f}}, DemoTable::rgb(255, 250, 200));
+    canvas.polygon({{0.44f, 0.12f}, {0.5f, 0.12f}, {0.5f, 0.55f}, {0.44f, 0.55f}},
+                   DemoTable::rgb(255, 250, 200));
   } else {
     canvas.glow({0.5f, 0.5f}, 0.5f, glow);
     canvas.ring({0.5f, 0.5f}, 0.3f, 0.42f, rim);

@@ -283,21 +283,25 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     std::string error;
     ASSERT_TRUE(welcome.load(dir_ + "/road-830.png", error)) << error;
     ASSERT_TRUE(flippers.load(dir_ + "/road-1000.png", error)) << error;
-    const int top = meanBrightness(welcome, kitBox(welcome, 0.0f, GuiPack::kMsgBoxHeight / 2.0f - 0.1f, 4.0f, 0.06f));
+    const int top =
+        meanBrightness(welcome, kitBox(welcome, 0.0f, GuiPack::kMsgBoxHeight / 2.0f - 0.1f, 4.0f, 0.06f));
     const int middle = meanBrightness(welcome, kitBox(welcome, 0.0f, -0.3f, 4.0f, 0.06f));
     EXPECT_GE(top, middle + 60) << "a flat window, no bevel";
     for (const float x : {GuiPack::kMsgBoxButtonX[0], GuiPack::kMsgBoxButtonX[2]})
       for (const float dx : {-0.85f, 0.85f}) {
         SCOPED_TRACE(std::to_string(x) + " " + std::to_string(dx));
-        const int lit = meanBrightness(welcome, kitBox(welcome, x + dx, GuiPack::kMsgBoxButtonY + 0.28f, 0.08f, 0.06f));
-        const int face = meanBrightness(welcome, kitBox(welcome, x + dx, GuiPack::kMsgBoxButtonY, 0.08f, 0.06f));
+        const int lit =
+            meanBrightness(welcome, kitBox(welcome, x + dx, GuiPack::kMsgBoxButtonY + 0.28f, 0.08f, 0.06f));
+        const int face =
+            meanBrightness(welcome, kitBox(welcome, x + dx, GuiPack::kMsgBoxButtonY, 0.08f, 0.06f));
         EXPECT_GE(lit, face + 60) << "a flat button, no bevel";
       }
     // A marker's yellow, dimmed with the rest behind the box: outside the
     // box, in the bottom left and right corners, along the top and
     // elsewhere.
     const auto markers = [](const PictureFile& picture) {
-      const PixelBox box = kitBox(picture, 0.0f, 0.0f, GuiPack::kMsgBoxWidth + 0.2f, GuiPack::kMsgBoxHeight + 0.2f);
+      const PixelBox box =
+          kitBox(picture, 0.0f, 0.0f, GuiPack::kMsgBoxWidth + 0.2f, GuiPack::kMsgBoxHeight + 0.2f);
       std::array<int, 4> count{};
       for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
@@ -306,7 +310,10 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
           const int r = p[0], g = p[1], b = p[2];
           if (r < 60 || g * 10 < r * 7 || g * 100 > r * 98 || b * 100 > r * 45) continue;
           const bool low = y > picture.height * 4 / 5;
-          ++count[low && x < picture.width / 4 ? 0 : low && x > picture.width * 3 / 4 ? 1 : y < picture.height * 3 / 20 ? 2 : 3];
+          ++count[low && x < picture.width / 4       ? 0
+                  : low && x > picture.width * 3 / 4 ? 1
+                  : y < picture.height * 3 / 20      ? 2
+                                                     : 3];
         }
       return count;
     };

@@ -458,7 +458,8 @@ TEST_F(SpecialBoxTest, TheHostDrawsTheBoxOverTheMenusOnlyAfterThePostEffect) {
   // The window beside its buttons' area, inside its painted rim.
   const auto windowColour = [](std::uint32_t colour) {
     for (const int shift : {16, 8, 0})
-      if (std::abs(static_cast<int>(colour >> shift & 0xFF) - static_cast<int>(0x3C3C5Au >> shift & 0xFF)) > 2)
+      if (std::abs(static_cast<int>(colour >> shift & 0xFF) - static_cast<int>(0x3C3C5Au >> shift & 0xFF)) >
+          2)
         return false;
     return true;
   };
@@ -469,8 +470,8 @@ TEST_F(SpecialBoxTest, TheHostDrawsTheBoxOverTheMenusOnlyAfterThePostEffect) {
   const std::uint32_t middle = pixel(kPopupButtonX[1] + 0.6f, kPopupButtonY);
   EXPECT_GT(middle >> 16, 150u) << std::hex << middle;
   EXPECT_LT((middle >> 8) & 0xFF, 80u) << std::hex << middle;
-  EXPECT_TRUE(windowColour(pixel(kPopupButtonX[0] - 0.6f, kPopupButtonY))) << std::hex
-                                                                           << pixel(kPopupButtonX[0] - 0.6f, kPopupButtonY);
+  EXPECT_TRUE(windowColour(pixel(kPopupButtonX[0] - 0.6f, kPopupButtonY)))
+      << std::hex << pixel(kPopupButtonX[0] - 0.6f, kPopupButtonY);
   // The list buttons' red at their right ends, one above the other, and
   // none below them.
   for (std::int32_t j = 0; j < 2; ++j) {
