@@ -372,7 +372,8 @@ void cButtonLayer::SetupButtons() {
     if (entry.touchable) button->GetTouch().AddTo(&mTouch);
   }
   mAreaComponent->Activate();
-  if (mBackground.IsValid()) {
+  // An empty row has nothing to frame: no frame stands alone on the screen.
+  if (mBackground.IsValid() && mSet->GetCount() > 0) {
     const float w = static_cast<float>(row->GetMeasuredSize().width) / 200.0f;
     const float h = static_cast<float>(row->GetMeasuredSize().height) / 200.0f;
     mRowHalfWidth = w;

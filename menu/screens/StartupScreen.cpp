@@ -34,6 +34,11 @@ std::int32_t cStartupScreen::TableToPlay() {
   return -1;
 }
 
+void cStartupScreen::Activate(std::int32_t flags) {
+  if (gActiveTableID == -1) gActiveTableID = TableToPlay();
+  cMenuScreen::Activate(flags);
+}
+
 void cStartupScreen::OpenCollection(std::int32_t) {
   if (gActiveTableID == -1) gActiveTableID = TableToPlay();
   NavToScreen(Jy::PureString("CollectionScreen"), 0);

@@ -26,6 +26,10 @@ class cStartupScreen : public cMenuScreen {
   cStartupScreen();
 
   std::int32_t TableToStart() const override { return TableToPlay(); }
+  // The table PLAY would start becomes the active one, so the info pane
+  // beside the menu shows it (its picture and description) from the
+  // start.
+  void Activate(std::int32_t flags) override;
 
   // The table PLAY starts: the active one, else the first startable one of
   // the list; -1 when there is none.

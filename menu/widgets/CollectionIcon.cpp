@@ -394,7 +394,7 @@ void cCollectionIconComponent::StartSelection() {
   Particles(!IsEmpty() && mSelectionSize == 1);
   if (mStatus.IsValid()) {
     cGameGUIJYAnim* status = mStatusAnim.AsAnim();
-    if (IsEmpty()) {
+    if (!ShowsStatus()) {
       mStatus.Hide();
       if (status != nullptr) status->SetPlaying(false);
     } else {
@@ -415,7 +415,7 @@ void cCollectionIconComponent::StartDeselection() {
   Show(mSelection, false);
   Show(mSelectionGroup, false);
   Show(mPackSelection, false);
-  if (!IsEmpty() && mStatus.IsValid()) {
+  if (ShowsStatus() && mStatus.IsValid()) {
     if (cGameGUIJYAnim* status = mStatusAnim.AsAnim()) {
       status->SetLoop(false);
       status->InvertClip(0, 2);
@@ -434,7 +434,7 @@ void cCollectionIconComponent::ProcessSelection() {
   }
   mSelState = kIdle;
   ClearFlags(kFlagProcessing);
-  if (!IsEmpty() && mStatus.IsValid()) {
+  if (ShowsStatus() && mStatus.IsValid()) {
     cGameGUIJYAnim* status = mStatusAnim.AsAnim();
     if (status != nullptr && !(status->IsPlaying() && status->GetCurrentClip() == 1))
       WidgetAnim::Start(status, 1, true);

@@ -117,6 +117,9 @@ class cCollectionIconComponent : public cBasicNavComponent {
   void SetPriority(std::int32_t priority);
   void Particles(bool on) const;
   bool IsEmpty() const { return mTableId == -1; }
+  // Only a table's cell wears the status badge: a group's never does, not
+  // even while it is focused.
+  bool ShowsStatus() const { return !IsEmpty() && !mIsGroup; }
 
   std::int32_t mTableId = 0;
   cGUIJYTexture mIconTexture;

@@ -1,7 +1,9 @@
 #include "tools/guipack/GuiMenuKit.h"
 
+#include <iterator>
 #include <string>
 
+#include "tools/guipack/GuiArt.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/JymWriter.h"
@@ -41,7 +43,7 @@ JyTool::ModelFile msgBoxBlacknessModel() {
 }
 
 JyTool::ModelFile msgBoxButtonModel() {
-  JyTool::ModelFile m = quadsModel("msgbox_button", {{"quad", "msgbox_button", "gui_button.jyt",
+  JyTool::ModelFile m = quadsModel("msgbox_button", {{"quad", "msgbox_button", kMenuButtonTexture,
                                                       kMsgBoxButtonWidth, kMsgBoxButtonHeight, 0.0f}});
   JyTool::addChild(m.root, JyTool::Node::rectangle(kMsgBoxButtonHeight, kMsgBoxButtonWidth), "Area").local =
       JyTool::translation(0.0f, 0.0f, 0.05f);
@@ -102,10 +104,12 @@ void addMenuKitFiles(std::vector<PackageFile>& files) {
   // The buttons' clips move the caption's rectangle with the plate: lifted
   // alone, the plate would pass in front of its caption and hide it.
   files.push_back({"gui_msgbox_button.jya", JyaWriter::write(wholeButtonAnimation(msgBoxButtonModel()))});
-  for (const KitTexture& texture : kMsgBoxTextures) {
-    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
-                                                         {texture.rgba.begin(), texture.rgba.end()})});
-  }
+  // The window and the buttons' looks are painted as the menus' are; the
+  // backdrop stays one see-through colour.
+  const ArtStyle styles[] = {ArtStyle::window, ArtStyle::flat, ArtStyle::button, ArtStyle::button};
+  static_assert(std::size(styles) == kMsgBoxTextures.size());
+  for (std::size_t i = 0; i < kMsgBoxTextures.size(); ++i)
+    files.push_back({kMsgBoxTextures[i].file, paintedTexture(kMsgBoxTextures[i], styles[i])});
   files.push_back({"gui_choser.jym", JyTool::writeModel(choserModel())});
   files.push_back({"gui_switch.jym", JyTool::writeModel(switchModel())});
   files.push_back({"gui_prompt.jym", JyTool::writeModel(promptModel())});

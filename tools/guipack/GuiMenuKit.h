@@ -38,7 +38,8 @@
 //   gui_msgbox_blackness.jym  the backdrop behind it: the quad "blackness"
 //                    (gui_msgbox_blackness.jyt, half-transparent black);
 //   gui_msgbox_button.jym  a message-box button: the quad "quad"
-//                    (gui_button.jyt) and the rectangle "Area" over it;
+//                    (the menus' painted button) and the rectangle "Area"
+//                    over it;
 //   gui_msgbox_button_a.jyt, gui_msgbox_button_b.jyt  the looks of
 //                    confirm (id 0) and cancel (id 1).
 

@@ -1,10 +1,13 @@
 #include "tools/guipack/GuiTutorialKit.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "jy/render/Texture.h"
+#include "tools/demotable/Canvas.h"
 #include "tools/jym/GuiEffect.h"
 #include "tools/jym/MeshBuilders.h"
 #include "tools/jyt/JytWriter.h"
@@ -15,8 +18,16 @@ namespace {
 
 constexpr float kCameraAt = 10.0f;
 constexpr float kBackgroundDepth = -5.0f;
+// Seen from the cameras, the background lies this much farther than the
+// anchors' plane: it is drawn as much larger to fill the same screen.
+constexpr float kBackgroundScale = (kCameraAt - kBackgroundDepth) / kCameraAt;
+// How much longer than a 9:16 screen the background reaches, so that a
+// longer screen shows no edge of it.
+constexpr float kBackgroundReach = 1.25f;
 constexpr float kMarkerSize = 0.8f;
-constexpr float kMarkerDepth = -1.0f;
+// A little in front of the anchors' plane, so that they stand where the
+// anchors put them.
+constexpr float kMarkerDepth = -0.2f;
 constexpr std::int32_t kBlendSourceIndex = 2;
 
 // Rows of the screen frame: x across, y away from the viewer, z up.
@@ -61,12 +72,15 @@ JyTool::EffectMaterialRecord blendMaterial(const std::string& name, const std::s
   return r;
 }
 
+// A marker beside its control points at it with an arrow; one on its
+// control (no offset) rings it.
 struct Marker {
   const char* control;
   const char* name;
   const char* anchor;
   float across;
   float up;
+  bool pointsAtAnchor() const { return across != 0.0f || up != 0.0f; }
 };
 constexpr Marker kMarkers[] = {
     {"plunger", "marker_plunger", "DummyPlunger", -0.5f, 0.7f},
@@ -75,19 +89,40 @@ constexpr Marker kMarkers[] = {
     {"nudge", "marker_nudge", "DummyCenterNudge", 0.0f, -0.6f},
     {"nudge", "marker_nudge_p", "DummyCenterNudgeP", 0.0f, -0.6f},
     {"launch", "marker_launch", "DummyLaunch", 0.0f, 0.0f},
-    {"camera", "marker_camera", "DummyCamera", 0.0f, 0.0f},
-    {"pause", "marker_pause", "DummyPause", 0.0f, 0.0f},
+    // The HUD's icons sit along the screen's top edge: pointed at from
+    // below, where the whole arrow shows.
+    {"camera", "marker_camera", "DummyCamera", 0.0f, -0.65f},
+    {"pause", "marker_pause", "DummyPause", 0.0f, -0.65f},
 };
 constexpr const char* kControls[] = {"plunger", "flippers", "nudge", "launch", "camera", "pause"};
 
+// A perspective camera showing halfAcross x halfUp each way at the anchors'
+// plane: the tutorial reads its field of view to learn how many of the
+// anchors' pixels the display's are, whatever the display's size.
 JyTool::Node camera(const char* name, float halfAcross, float halfUp) {
   JyTool::Node node =
-      JyTool::Node::of(JyTool::typeOrthoCamera, {-halfAcross, halfAcross, -halfUp, halfUp, 1.0f, 100.0f});
+      JyTool::Node::of(JyTool::typePerspectiveCamera,
+                       {2.0f * std::atan(halfAcross / kCameraAt), halfAcross / halfUp, 1.0f, 100.0f});
   // Looking along -x, up +y: its right is the screen frame's -z.
   const float rows[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, kCameraAt, 0, 0, 1};
   for (int i = 0; i < 16; ++i) node.local[static_cast<std::size_t>(i)] = rows[i];
   node.name = name;
   return node;
+}
+
+constexpr const char* kRingTexture = "gui_tutorial_marker.jyt";
+constexpr const char* kArrowTexture = "gui_tutorial_arrow.jyt";
+
+// Turns a quad in its plane so that its picture's downward direction
+// points along (across, up).
+void turnDownTowards(JyTool::MeshGeometry& quad, float across, float up) {
+  const float length = std::sqrt(across * across + up * up);
+  const float sine = across / length, cosine = -up / length;
+  for (JyTool::MeshVertex& v : quad.vertices) {
+    const float x = v.position[0], z = v.position[2];
+    v.position[0] = x * cosine - z * sine;
+    v.position[2] = x * sine + z * cosine;
+  }
 }
 
 JyTool::ModelFile tutorialModel() {
@@ -105,16 +140,20 @@ JyTool::ModelFile tutorialModel() {
     meshes.push_back(JyTool::staticMesh(geometry, static_cast<std::int32_t>(index)));
     return index;
   };
-  // The backgrounds: their origin at the bottom edge's middle.
+  // The backgrounds: their origin at the bottom edge's middle (where the
+  // tutorial places the landscape one), centred on the screen.
+  const float far = kBackgroundScale * kBackgroundReach;
   JyTool::Node& bg = JyTool::addChild(
       m.root,
-      JyTool::Node::mesh(addMesh(uprightQuad(kTutorialLongSide, kTutorialShortSide, 0.0f),
-                                 blendMaterial("tutorial_bg", "tutorial.jyt", "tutorial_plunger.jyt"))),
+      JyTool::Node::mesh(
+          addMesh(uprightQuad(kTutorialLongSide * far, kTutorialShortSide * far, shortHalf * (1.0f - far)),
+                  blendMaterial("tutorial_bg", "tutorial.jyt", "tutorial_plunger.jyt"))),
       "BG");
   bg.local = screenFrame(kBackgroundDepth, -shortHalf, 0.0f);
   JyTool::Node& bgp = JyTool::addChild(
       m.root,
-      JyTool::Node::mesh(addMesh(uprightQuad(kTutorialShortSide, kTutorialLongSide, 0.0f),
+      JyTool::Node::mesh(addMesh(uprightQuad(kTutorialShortSide * kBackgroundScale, kTutorialLongSide * far,
+                                             longHalf * (1.0f - far)),
                                  blendMaterial("tutorial_bgp", "tutorial_p.jyt", "tutorial_plunger_p.jyt"))),
       "BGP");
   bgp.local = screenFrame(kBackgroundDepth, -longHalf, 0.0f);
@@ -128,9 +167,11 @@ JyTool::ModelFile tutorialModel() {
       // Hidden until its animation's "in".
       holder.flags = 1;
       holder.local = JyTool::translation(marker.across, kMarkerDepth, marker.up);
+      JyTool::MeshGeometry quad = uprightQuad(kMarkerSize, kMarkerSize, -kMarkerSize / 2.0f);
+      if (marker.pointsAtAnchor()) turnDownTowards(quad, -marker.across, -marker.up);
       const std::uint32_t mesh =
-          addMesh(uprightQuad(kMarkerSize, kMarkerSize, -kMarkerSize / 2.0f),
-                  JyTool::guiEffectMaterial(std::string(marker.name) + "_ring", "gui_tutorial_marker.jyt"));
+          addMesh(quad, JyTool::guiEffectMaterial(std::string(marker.name) + "_ring",
+                                                  marker.pointsAtAnchor() ? kArrowTexture : kRingTexture));
       JyTool::addChild(holder, JyTool::Node::mesh(mesh), std::string(marker.name) + "_quad");
       JyTool::addChild(node, std::move(holder), marker.name);
     }
@@ -155,8 +196,10 @@ JyaWriter::Animation controlAnimation(const char* control) {
   constexpr std::int32_t kUp = 2;
   for (const Marker& marker : kMarkers) {
     if (std::string(marker.control) != control) continue;
+    // Hidden at the clips' start, where every animation rests until its
+    // control's turn: only the control the box speaks of is marked.
     a.nodes.push_back(JyaWriter::Node::byName(JyaWriter::categorySpace, marker.name, kVisibility,
-                                              JyaWriter::linearFloat({{0, 1}, {39.5f, 1}, {40, 0}})));
+                                              JyaWriter::linearFloat({{0, 0}, {1, 1}, {39.5f, 1}, {40, 0}})));
     const float up = marker.up;
     a.nodes.push_back(JyaWriter::Node::byName(
         JyaWriter::categorySpace, marker.name, kUp,
@@ -165,46 +208,94 @@ JyaWriter::Animation controlAnimation(const char* control) {
   return a;
 }
 
-void put(std::vector<std::uint8_t>& pixels, std::int32_t width, std::int32_t x, std::int32_t y,
-         std::array<std::uint8_t, 3> rgb) {
-  const auto at = static_cast<std::size_t>((y * width + x) * 4);
-  pixels[at] = rgb[0];
-  pixels[at + 1] = rgb[1];
-  pixels[at + 2] = rgb[2];
-  pixels[at + 3] = 255;
+using DemoTable::Canvas;
+using DemoTable::Colour;
+using DemoTable::Point;
+
+// A table seen from above in the box [left, right] x [top, bottom] of the
+// canvas (its units): the cabinet's rails, the playfield, three bumpers,
+// the slingshots and flippers over the inlanes at the bottom and, lit or
+// not, the plunger lane on the right.
+void paintTable(Canvas& canvas, float left, float top, float right, float bottom, bool plungerLit) {
+  const float w = right - left, h = bottom - top;
+  const auto at = [&](float x, float y) { return Point{left + x * w, top + y * h}; };
+  canvas.roundedRectangle(at(0.0f, 0.0f), at(1.0f, 1.0f), 0.06f * w, [](float t) {
+    return DemoTable::rgb(static_cast<int>(34 - 14 * t), static_cast<int>(30 - 12 * t),
+                          static_cast<int>(48 - 16 * t));
+  });
+  canvas.roundedRectangle(at(0.05f, 0.03f), at(0.84f, 1.0f), 0.05f * w, [](float t) {
+    return DemoTable::rgb(static_cast<int>(40 + 10 * t), static_cast<int>(78 - 30 * t),
+                          static_cast<int>(150 - 50 * t));
+  });
+  canvas.roundedFrame(at(0.05f, 0.03f), at(0.84f, 1.0f), 0.05f * w, 0.012f * w,
+                      DemoTable::rgb(150, 180, 240, 0.8f));
+  for (const Point& bumper : {at(0.3f, 0.28f), at(0.6f, 0.28f), at(0.45f, 0.4f)}) {
+    canvas.glow(bumper, 0.13f * w, DemoTable::rgb(255, 200, 80, 0.45f));
+    canvas.disc(bumper, 0.07f * w, DemoTable::rgb(210, 60, 60));
+    canvas.ring(bumper, 0.05f * w, 0.075f * w, DemoTable::rgb(250, 240, 220));
+  }
+  // Slingshots above the flippers, the inlanes' guides down to them.
+  canvas.polygon({at(0.12f, 0.66f), at(0.12f, 0.76f), at(0.24f, 0.8f)}, DemoTable::rgb(230, 230, 240));
+  canvas.polygon({at(0.77f, 0.66f), at(0.77f, 0.76f), at(0.65f, 0.8f)}, DemoTable::rgb(230, 230, 240));
+  canvas.polyline({at(0.08f, 0.6f), at(0.08f, 0.8f), at(0.3f, 0.88f)}, 0.012f * w,
+                  DemoTable::rgb(180, 190, 210));
+  canvas.polyline({at(0.81f, 0.6f), at(0.81f, 0.8f), at(0.59f, 0.88f)}, 0.012f * w,
+                  DemoTable::rgb(180, 190, 210));
+  canvas.line(at(0.3f, 0.88f), at(0.41f, 0.92f), 0.035f * w, DemoTable::rgb(245, 245, 250));
+  canvas.line(at(0.59f, 0.88f), at(0.48f, 0.92f), 0.035f * w, DemoTable::rgb(245, 245, 250));
+  // The plunger lane and its spring.
+  const Colour lane = plungerLit ? DemoTable::rgb(240, 190, 40) : DemoTable::rgb(60, 62, 76);
+  if (plungerLit) canvas.glow(at(0.92f, 0.75f), 0.3f * w, DemoTable::rgb(255, 210, 60, 0.6f));
+  canvas.roundedRectangle(at(0.87f, 0.2f), at(0.97f, 1.0f), 0.03f * w, [=](float t) {
+    return Colour{lane.r * (1.0f - 0.3f * t), lane.g * (1.0f - 0.3f * t), lane.b * (1.0f - 0.3f * t), 1.0f};
+  });
+  canvas.rectangle(at(0.885f, 0.9f), at(0.955f, 0.98f), DemoTable::rgb(200, 200, 210));
 }
 
-// A table seen from above: the dark cabinet, the playfield, the flippers'
-// inlanes at the bottom and, lit or not, the plunger lane on the right.
-std::vector<std::uint8_t> backgroundPixels(std::int32_t width, std::int32_t height, bool plungerLit) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0);
-  const std::int32_t lane = width - width / 8;
-  for (std::int32_t y = 0; y < height; ++y) {
-    for (std::int32_t x = 0; x < width; ++x) {
-      std::array<std::uint8_t, 3> rgb = {20, 24, 40};
-      if (x >= width / 8 && x < lane - 1 && y >= height / 10) rgb = {40, 60, 110};
-      if (x >= lane && y >= height / 4)
-        rgb =
-            plungerLit ? std::array<std::uint8_t, 3>{240, 200, 40} : std::array<std::uint8_t, 3>{60, 60, 70};
-      put(pixels, width, x, y, rgb);
-    }
-  }
-  return pixels;
+// The whole background: the room dark around the table.
+std::vector<std::uint8_t> backgroundPicture(bool portrait, bool plungerLit) {
+  const float spanX = portrait ? kTutorialShortSide * kBackgroundScale
+                               : kTutorialLongSide * kBackgroundScale * kBackgroundReach;
+  const float spanY =
+      (portrait ? kTutorialLongSide : kTutorialShortSide) * kBackgroundScale * kBackgroundReach;
+  const int pixelsX = portrait ? 160 : 320;
+  const int pixelsY = static_cast<int>(static_cast<float>(pixelsX) * spanY / spanX);
+  Canvas canvas(pixelsX, pixelsY, spanX, spanY);
+  canvas.verticalGradient(DemoTable::rgb(16, 18, 34), DemoTable::rgb(6, 7, 16));
+  // The table stands upright in the screen's middle, its flippers just
+  // above the screen's bottom edge, where the tutorial's arrows point.
+  const float screenHeight = (portrait ? kTutorialLongSide : kTutorialShortSide) * kBackgroundScale;
+  const float screenTop = (spanY - screenHeight) / 2.0f;
+  const float tableHeight = screenHeight * 0.98f;
+  const float tableWidth = std::min(tableHeight * 0.52f, kTutorialShortSide * kBackgroundScale * 0.94f);
+  paintTable(canvas, spanX / 2.0f - tableWidth / 2.0f, screenTop + screenHeight * 0.03f,
+             spanX / 2.0f + tableWidth / 2.0f, screenTop + screenHeight * 0.03f + tableHeight, plungerLit);
+  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
 }
 
-std::vector<std::uint8_t> ringPixels() {
-  constexpr std::int32_t kSize = 32;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize * kSize * 4), 0);
-  for (std::int32_t y = 0; y < kSize; ++y) {
-    for (std::int32_t x = 0; x < kSize; ++x) {
-      const std::int32_t dx = 2 * x + 1 - kSize;
-      const std::int32_t dy = 2 * y + 1 - kSize;
-      const std::int32_t d2 = dx * dx + dy * dy;
-      if (d2 <= 22 * 22 || d2 > 31 * 31) continue;
-      put(pixels, kSize, x, y, {255, 230, 60});
-    }
+// The markers: a glowing yellow ring round a control, and a glowing arrow
+// pointing down at one.
+std::vector<std::uint8_t> markerPicture(bool arrow) {
+  Canvas canvas = Canvas::clear(64, 64, 1.0f, 1.0f);
+  const Colour glow = DemoTable::rgb(255, 220, 60, 0.55f);
+  const Colour bright = DemoTable::rgb(255, 226, 70);
+  const Colour rim = DemoTable::rgb(120, 70, 10);
+  if (arrow) {
+    canvas.glow({0.5f, 0.55f}, 0.48f, glow);
+    const std::vector<Point> shape = {{0.38f, 0.08f}, {0.62f, 0.08f}, {0.62f, 0.5f}, {0.85f, 0.5f},
+                                      {0.5f, 0.93f},  {0.15f, 0.5f},  {0.38f, 0.5f}};
+    canvas.polyline({shape[0], shape[1], shape[2], shape[3], shape[4], shape[5], shape[6], shape[0]}, 0.06f,
+                    rim);
+    canvas.polygon(shape, bright);
+    canvas.polygon({{0.44f, 0.12f}, {0.5f, 0.12f}, {0.5f, 0.55f}, {0.44f, 0.55f}},
+                   DemoTable::rgb(255, 250, 200));
+  } else {
+    canvas.glow({0.5f, 0.5f}, 0.5f, glow);
+    canvas.ring({0.5f, 0.5f}, 0.3f, 0.42f, rim);
+    canvas.ring({0.5f, 0.5f}, 0.32f, 0.4f, bright);
+    canvas.ring({0.5f, 0.5f}, 0.35f, 0.37f, DemoTable::rgb(255, 250, 200));
   }
-  return pixels;
+  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
 }
 
 }  // namespace
@@ -249,15 +340,12 @@ void addTutorialKitFiles(std::vector<PackageFile>& files) {
   for (const char* control : kControls)
     files.push_back(
         {std::string("gui_tutorial_") + control + ".jya", JyaWriter::write(controlAnimation(control))});
-  const auto picture = [](std::int32_t w, std::int32_t h, bool lit) {
-    return JyTool::encodePlaneJyt(w, h, Jy::PixelFormat::R8G8B8A8, 1, backgroundPixels(w, h, lit));
-  };
-  files.push_back({"tutorial.jyt", picture(64, 32, false)});
-  files.push_back({"tutorial_plunger.jyt", picture(64, 32, true)});
-  files.push_back({"tutorial_p.jyt", picture(32, 64, false)});
-  files.push_back({"tutorial_plunger_p.jyt", picture(32, 64, true)});
-  files.push_back({"gui_tutorial_marker.jyt",
-                   JyTool::encodePlaneJyt(32, 32, Jy::PixelFormat::R8G8B8A8, 1, ringPixels())});
+  files.push_back({"tutorial.jyt", backgroundPicture(false, false)});
+  files.push_back({"tutorial_plunger.jyt", backgroundPicture(false, true)});
+  files.push_back({"tutorial_p.jyt", backgroundPicture(true, false)});
+  files.push_back({"tutorial_plunger_p.jyt", backgroundPicture(true, true)});
+  files.push_back({kRingTexture, markerPicture(false)});
+  files.push_back({kArrowTexture, markerPicture(true)});
 }
 
 }  // namespace GuiPack

@@ -5,20 +5,25 @@
 // screen's right is -z; a node put on a screen point has its x across
 // (towards the right), its z up and its y away from the viewer.
 //
-//   gui_tutorial.jym   root "tutorial": the cameras "Cam_Landscape" and
-//                      "Cam_Portrait" (in that order), the background planes
-//                      "BG" (landscape) and "BGP" (portrait) on the blend
-//                      materials "tutorial_bg" and "tutorial_bgp", the
-//                      anchors ("DummyPlunger", "DummyLeftFlipper", ...,
-//                      "DummyPause") and below them the markers the six
-//                      animations show;
+//   gui_tutorial.jym   root "tutorial": the perspective cameras
+//                      "Cam_Landscape" and "Cam_Portrait" (in that order;
+//                      the tutorial learns from their field of view how
+//                      many of its anchors' pixels a display pixel is),
+//                      the background planes "BG" (landscape) and "BGP"
+//                      (portrait) on the blend materials "tutorial_bg" and
+//                      "tutorial_bgp", the anchors ("DummyPlunger",
+//                      "DummyLeftFlipper", ..., "DummyPause") and below
+//                      them the markers the six animations show: an arrow
+//                      beside its control pointing at it, or a ring on it;
 //   gui_tutorial_<control>.jya  for plunger, flippers, nudge, launch,
-//                      camera and pause: "in" shows the control's markers,
-//                      "loop" bobs them, "out" hides them;
+//                      camera and pause: "in" shows the control's markers
+//                      (hidden at its first frame, where every animation
+//                      rests), "loop" bobs them, "out" hides them;
 //   tutorial.jyt, tutorial_plunger.jyt, tutorial_p.jyt, tutorial_plunger_p.jyt
-//                      the backgrounds the tutorial cross-fades (the second
-//                      of each pair lights the plunger lane);
-//   gui_tutorial_marker.jyt  the markers' ring.
+//                      the painted table the tutorial cross-fades (the
+//                      second of each pair lights the plunger lane);
+//   gui_tutorial_marker.jyt, gui_tutorial_arrow.jyt  the markers' glowing
+//                      ring and arrow (pointing down, turned with its quad).
 //
 // The blend material's parameters, by index: 0 "color", 1 "alpha",
 // 2 "textureB", 3 "textureC", 4 "textureSampler" (A), 5 "weightA",

@@ -61,8 +61,9 @@ TEST_F(GuiMsgBoxViewerRun, RecordedConfirmsAnswerTheDrawnBox) {
   PictureFile shown;
   ASSERT_TRUE(shown.load(dir_ + "/box-50.png", error)) << error;
   ASSERT_EQ(shown.width, 540);
-  const int windowX = px(-GuiPack::kMsgBoxWidth / 2.0f + 0.2f);
-  const int windowY = py(GuiPack::kMsgBoxHeight / 2.0f - 0.2f);
+  // Inside the window's painted rim, left of its text.
+  const int windowX = px(-GuiPack::kMsgBoxWidth / 2.0f + 0.4f);
+  const int windowY = py(GuiPack::kMsgBoxHeight / 2.0f - 0.6f);
   expectColour(shown, windowX, windowY, {60, 60, 90}, "the window");
   expectColour(shown, px(GuiPack::kMsgBoxButtonX[0] - 1.0f), py(GuiPack::kMsgBoxButtonY), {200, 40, 40},
                "the OK button");

@@ -60,11 +60,13 @@ TEST_F(GuiPopupViewerRun, TheSpecialBoxShowsOverTheMenuAndBackEndsItWithEight) {
   ASSERT_EQ(shown.width, 540);
   const Rgb window = {60, 60, 90};
   const Rgb red = {200, 40, 40};
-  expectColour(shown, -kPopupWindowWidth / 2.0f + 0.2f, kPopupWindowHeight / 2.0f - 0.2f, window,
-               "the window");
-  // One normal button: in the middle of the foot, the left dummy empty.
-  expectColour(shown, kPopupButtonX[1] + 1.1f, kPopupButtonY + 0.3f, red, "the normal button");
-  expectColour(shown, kPopupButtonX[0] - 1.1f, kPopupButtonY + 0.3f, window, "the empty left dummy");
+  // Inside the window's painted rim, beside its buttons' area.
+  const float windowX = -kPopupWindowWidth / 2.0f + 0.6f, windowY = -0.5f;
+  expectColour(shown, windowX, windowY, window, "the window");
+  // One normal button: in the middle of the foot (across the middle of its
+  // painted face), the left dummy empty.
+  expectColour(shown, kPopupButtonX[1] + 0.6f, kPopupButtonY, red, "the normal button");
+  expectColour(shown, kPopupButtonX[0] - 0.6f, kPopupButtonY, window, "the empty left dummy");
   // Two list buttons in a column in the button area (0.05 apart), their
   // right ends red, and below them the window.
   const float top = kPopupButtonAreaY + (2.0f * kPopupListButtonHeight + 0.05f) / 2.0f;
@@ -82,7 +84,7 @@ TEST_F(GuiPopupViewerRun, TheSpecialBoxShowsOverTheMenuAndBackEndsItWithEight) {
   const Rgb light = at(after, px(-3.5f), py(5.5f));
   EXPECT_GT(light[1], dark[1] + 20) << "the backdrop's green";
   EXPECT_GT(light[2], dark[2] + 20) << "the backdrop's blue";
-  const Rgb gone = at(after, px(-kPopupWindowWidth / 2.0f + 0.2f), py(kPopupWindowHeight / 2.0f - 0.2f));
+  const Rgb gone = at(after, px(windowX), py(windowY));
   EXPECT_FALSE(gone[0] == 60 && gone[1] == 60 && gone[2] == 90) << "the window has gone";
 }
 

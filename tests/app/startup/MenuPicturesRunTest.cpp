@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiLoadingKit.h"
+#include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiPauseKit.h"
 #include "tools/guipack/GuiResultKit.h"
@@ -55,6 +57,9 @@ constexpr Stop kStops[] = {
     {640, "main menu", "CollectionGroupScreen", "group"},
     {740, "main menu", "TableScreen", "table_screen"},
     {800, "main menu", "Tutorial", "tutorial"},
+    // The welcome box at rest, then the flippers' box with its arrows in.
+    {830, "main menu", "Tutorial", "tutorial_welcome"},
+    {1000, "main menu", "Tutorial", "tutorial_flippers"},
     {1535, "main menu", "LoadingScreen", "loading_shown"},
     {1536, "main menu", "LoadingScreen", "loading"},
     {1700, "table", "-", "play"},
@@ -265,6 +270,80 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       }
     EXPECT_GE(face.size(), 40u) << "a flat face, not the painted button";
     EXPECT_GE(caption, 15) << "no caption pixels inside the focused button";
+  }
+
+  // The tutorial's boxes wear the menus' painted window and buttons: the
+  // window's top band lit by its bevel above its flat middle, each
+  // button's face lit above its middle beside the caption. Its markers
+  // show only for the control the box speaks of: none at the welcome, the
+  // flippers' arrows in the bottom corners (and nothing elsewhere) at
+  // theirs.
+  {
+    PictureFile welcome, flippers;
+    std::string error;
+    ASSERT_TRUE(welcome.load(dir_ + "/road-830.png", error)) << error;
+    ASSERT_TRUE(flippers.load(dir_ + "/road-1000.png", error)) << error;
+    const int top =
+        meanBrightness(welcome, kitBox(welcome, 0.0f, GuiPack::kMsgBoxHeight / 2.0f - 0.1f, 4.0f, 0.06f));
+    const int middle = meanBrightness(welcome, kitBox(welcome, 0.0f, -0.3f, 4.0f, 0.06f));
+    EXPECT_GE(top, middle + 60) << "a flat window, no bevel";
+    for (const float x : {GuiPack::kMsgBoxButtonX[0], GuiPack::kMsgBoxButtonX[2]})
+      for (const float dx : {-0.85f, 0.85f}) {
+        SCOPED_TRACE(std::to_string(x) + " " + std::to_string(dx));
+        const int lit =
+            meanBrightness(welcome, kitBox(welcome, x + dx, GuiPack::kMsgBoxButtonY + 0.28f, 0.08f, 0.06f));
+        const int face =
+            meanBrightness(welcome, kitBox(welcome, x + dx, GuiPack::kMsgBoxButtonY, 0.08f, 0.06f));
+        EXPECT_GE(lit, face + 60) << "a flat button, no bevel";
+      }
+    // A marker's yellow, dimmed with the rest behind the box: outside the
+    // box, in the bottom left and right corners, along the top and
+    // elsewhere.
+    const auto markers = [](const PictureFile& picture) {
+      const PixelBox box =
+          kitBox(picture, 0.0f, 0.0f, GuiPack::kMsgBoxWidth + 0.2f, GuiPack::kMsgBoxHeight + 0.2f);
+      std::array<int, 4> count{};
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+          if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) continue;
+          const auto p = picture.at(x, y);
+          const int r = p[0], g = p[1], b = p[2];
+          if (r < 60 || g * 10 < r * 7 || g * 100 > r * 98 || b * 100 > r * 45) continue;
+          const bool low = y > picture.height * 4 / 5;
+          ++count[low && x < picture.width / 4       ? 0
+                  : low && x > picture.width * 3 / 4 ? 1
+                  : y < picture.height * 3 / 20      ? 2
+                                                     : 3];
+        }
+      return count;
+    };
+    const std::array<int, 4> none = markers(welcome);
+    EXPECT_LT(none[0] + none[1] + none[2] + none[3], 20) << "markers at the welcome box";
+    const std::array<int, 4> corners = markers(flippers);
+    EXPECT_GE(corners[0], 100) << "no arrow at the left flipper";
+    EXPECT_GE(corners[1], 100) << "no arrow at the right flipper";
+    EXPECT_LT(corners[2] + corners[3], 20) << "markers of other controls";
+  }
+
+  // The focused group cell of the collection carries no white square (a
+  // table's status badge plane, blank, on a group): no 8 x 8 block of
+  // white among the grid's cells.
+  {
+    PictureFile collection;
+    std::string error;
+    ASSERT_TRUE(collection.load(dir_ + "/road-530.png", error)) << error;
+    int blocks = 0;
+    for (int y = collection.height * 3 / 10; y + 8 < collection.height * 7 / 10; ++y)
+      for (int x = 0; x + 8 < collection.width * 6 / 10; ++x) {
+        bool white = true;
+        for (int dy = 0; dy < 8 && white; ++dy)
+          for (int dx = 0; dx < 8 && white; ++dx) {
+            const auto p = collection.at(x + dx, y + dy);
+            white = std::min({p[0], p[1], p[2]}) >= 235;
+          }
+        blocks += white ? 1 : 0;
+      }
+    EXPECT_EQ(blocks, 0) << "a white square among the collection's cells";
   }
 
   // The table screen's info pane shows its description page as a painted
@@ -478,6 +557,15 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     EXPECT_LT(shown.difference, 8.0) << "the icon's best match on the table's screen at (" << shown.x << ", "
                                      << shown.y << "), " << shown.edge << " pixels";
     EXPECT_GE(shown.edge, 24);
+    // The start-up screen's info pane shows the same table, the one PLAY
+    // starts, in the same place: not a blank green square.
+    PictureFile startup;
+    ASSERT_TRUE(startup.load(dir_ + "/road-420.png", error)) << error;
+    double difference = 0.0;
+    for (int y = shown.y; y < shown.y + shown.edge; ++y)
+      for (int x = shown.x; x < shown.x + shown.edge; ++x)
+        for (int k = 0; k < 3; ++k) difference += std::abs(startup.at(x, y)[k] - screen.at(x, y)[k]);
+    EXPECT_LT(difference / (shown.edge * shown.edge * 3), 8.0) << "the start-up screen's pane shows no table";
     std::filesystem::copy_file(dir_ + "/road-740.png", PINBALL_PICTURES "/menus/table_screen_icon.png",
                                std::filesystem::copy_options::overwrite_existing);
   }

@@ -546,10 +546,11 @@ TEST_F(TableRun, TheFactorySettingsQuestionIsDrawnOverTheTableAndAnswered) {
   };
   const Rgb window{60, 60, 90};
   const Rgb button{200, 40, 40};
-  const std::array<int, 2> corner{px(-GuiPack::kMsgBoxWidth / 2.0f + 0.2f),
-                                  py(GuiPack::kMsgBoxHeight / 2.0f - 0.2f)};
-  const std::array<int, 2> ok{px(GuiPack::kMsgBoxButtonX[0] - 1.0f), py(GuiPack::kMsgBoxButtonY)};
-  const std::array<int, 2> settings{px(GuiPack::kMsgBoxButtonX[2] + 1.0f), py(GuiPack::kMsgBoxButtonY)};
+  // Inside the window's and the buttons' painted rims.
+  const std::array<int, 2> corner{px(-GuiPack::kMsgBoxWidth / 2.0f + 0.4f),
+                                  py(GuiPack::kMsgBoxHeight / 2.0f - 0.6f)};
+  const std::array<int, 2> ok{px(GuiPack::kMsgBoxButtonX[0] - 0.6f), py(GuiPack::kMsgBoxButtonY)};
+  const std::array<int, 2> settings{px(GuiPack::kMsgBoxButtonX[2] + 0.6f), py(GuiPack::kMsgBoxButtonY)};
 
   std::string error;
   PictureFile during;

@@ -342,6 +342,15 @@ TEST_F(CollectionGridTest, AnIconShowsItsStatusForATableAndNoneForAGroupOrAnEmpt
   EXPECT_FALSE(shown(grid.GetIcon(1)->GetNode("Root.Icon")));
   EXPECT_TRUE(shown(grid.GetIcon(0)->GetNode("Root.Icon")));
   EXPECT_FALSE(shown(grid.GetIcon(0)->GetNode("Root.Group")));
+  // Focused, the table's badge comes in and a group's stays away (its
+  // plane's blank default showed as a white square).
+  for (const int i : {0, 1}) {
+    grid.GetIcon(i)->OnSelect(0, 1);
+    step(40);
+    EXPECT_EQ(statusShown(i), i == 0) << i;
+    grid.GetIcon(i)->OnDeselect(0, 1);
+    step(40);
+  }
   // An empty cell: the placeholder on "Root.Icon", no table.
   grid.GetIcon(0)->SetTableID(-1, nullptr, nullptr);
   EXPECT_FALSE(statusShown(0));

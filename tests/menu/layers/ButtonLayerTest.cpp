@@ -408,4 +408,32 @@ TEST_F(ButtonLayerTest, TheHostDrawsTheBorderedBackgroundAndTheButtonRow) {
   host->GetScene()->explicitCamera = nullptr;  // it goes with the movie
 }
 
+// A screen without shortcuts shows the row empty: no frame stands alone
+// where the row would be (a red dash beside the menus, a grey bar over the
+// tutorial).
+TEST_F(ButtonLayerTest, AnEmptySetShowsNoFrame) {
+  Set empty;
+  ASSERT_TRUE(showSet(empty));
+  cGUIJYModelNode* model = cGUIJYModelNode::AsModelNode(layer->GetMovie()->GetRoot());
+  ASSERT_NE(model, nullptr);
+  host->GetScene()->explicitCamera = static_cast<Jy::Fp::Camera*>(model->FindSpaceByName("Cam_GUI"));
+  ASSERT_NE(host->GetScene()->explicitCamera, nullptr);
+  GUI::gGUI.PreRender();
+  host->prerender();
+  graphics->lock();
+  graphics->setViewport(0, 0, kPixels, kPixels);
+  glDepthMask(GL_TRUE);
+  context->depthWritesEnabled = true;
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  host->RenderSceneToPrimary();
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(kPixels * kPixels * 4));
+  glReadPixels(0, 0, kPixels, kPixels, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  int lit = 0;
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 0) ++lit;
+  EXPECT_EQ(lit, 0) << "something drawn for an empty row";
+  host->GetScene()->explicitCamera = nullptr;  // it goes with the movie
+}
+
 }  // namespace

@@ -575,11 +575,15 @@ TEST_F(GUIMsgBoxLayerTest, TheHostDrawsTheBoxOnlyAfterThePostEffect) {
   draw(LOMRenderFlags::kMenuOnPrimary | LOMRenderFlags::kPrimaryPass);
   EXPECT_EQ(pixel(0.0f, 0.5f), 0xFFFFFFu) << "not in the menu's own pass";
   draw(LOMRenderFlags::kAfterPostEffect);
-  // The window's colour behind the text's free corner.
-  const std::uint32_t window = pixel(-2.8f, 1.5f);
-  EXPECT_EQ(window, 0x3C3C5Au) << std::hex << window;
-  // The buttons' red on the left and right dummies.
-  const std::uint32_t left = pixel(GuiPack::kMsgBoxButtonX[0] - 1.0f, GuiPack::kMsgBoxButtonY + 0.3f);
+  // The window's colour behind the text's free corner (inside its painted
+  // rim).
+  const std::uint32_t window = pixel(-2.6f, 1.1f);
+  for (const int shift : {16, 8, 0})
+    EXPECT_NEAR(static_cast<int>(window >> shift & 0xFF), static_cast<int>(0x3C3C5Au >> shift & 0xFF), 2)
+        << std::hex << window;
+  // The buttons' red on the left and right dummies (across the middle of
+  // their painted faces).
+  const std::uint32_t left = pixel(GuiPack::kMsgBoxButtonX[0] - 0.9f, GuiPack::kMsgBoxButtonY);
   EXPECT_GT(left >> 16, 150u) << std::hex << left;
   EXPECT_LT((left >> 8) & 0xFF, 80u) << std::hex << left;
   // The backdrop darkens what lies outside the window.

@@ -216,6 +216,26 @@ TEST_F(MenuScreenScriptTest, TheStartupScreenAddsItsOwnFunctions) {
   EXPECT_TRUE(result);
 }
 
+// Shown, the start-up screen makes the table PLAY would start the active
+// one, so that the info pane beside it shows that table; a table already
+// chosen stays.
+TEST_F(MenuScreenScriptTest, TheStartupScreenShowsTheTablePlayWouldStart) {
+  auto* startup = new cStartupScreen;
+  layer->AddScreen(new GUI::cGUIScreen(startup, "StartupScreen", "", layer.get()));
+  startup->Activate(0);
+  EXPECT_EQ(gActiveTableID, -1) << "no table to show";
+  cTableInfoBase& record = gTableInfoHolder.GetCreateTableInfo(6);
+  record.state = cTableInfoBase::kStateInstalled;
+  record.hasTableInfo = true;
+  startup->Activate(0);
+  EXPECT_EQ(gActiveTableID, 6);
+  gActiveTableID = 4;
+  startup->Activate(0);
+  EXPECT_EQ(gActiveTableID, 4);
+  gTableInfoHolder.tables.removeAll();
+  gActiveTableID = -1;
+}
+
 }  // namespace
 
 namespace {

@@ -15,8 +15,11 @@
 
 #include "gui/GUI.h"
 #include "gui/graphics/GameGUIJYAnim.h"
+#include "gui/movie/GUIJYModelNode.h"
 #include "gui/movie/GUIJYMovieNode.h"
 #include "gui/screens/GUIScreen.h"
+#include "jy/core/Tuple.h"
+#include "jy/scene/Camera.h"
 #include "jy/scene/EffectMaterial.h"
 #include "jy/scene/Space.h"
 #include "menu/GUIMsgBox.h"
@@ -279,38 +282,73 @@ TEST_F(TutorialLayerGl, TheBackgroundBlendTakesTwentyFramesEitherWay) {
   EXPECT_EQ(blender.GetValue(), 1.0f);
 }
 
-TEST_F(TutorialLayerGl, TheLaunchAnchorFollowsTheOrientation) {
-  const struct {
-    std::int32_t orientation;
-    bool portrait;
-  } cases[] = {{1, true}, {3, true}};
-  for (const auto& c : cases) {
-    holder->orientation = c.orientation;
+// The anchors land on the controls' places on the screen, seen through the
+// layer's camera (whatever the display's size): the launch button in
+// portrait low in the middle, the flippers and the plunger at the bottom
+// corners.
+TEST_F(TutorialLayerGl, TheAnchorsStandOnTheControlsPlacesOnTheScreen) {
+  // Where an anchor shows on the display, -1..1 each way (its parent is
+  // the movie's root, at the origin).
+  const auto onScreen = [&](Handler::eNode node) {
+    const float* m = Local(Tutorial().GetNode(node));
+    const Jy::Fp::Camera* camera = layer->GetCameraInUse();
+    if (m == nullptr || camera == nullptr) return Jy::Point3_float{9.0f, 9.0f, 9.0f};
+    return camera->project(Jy::Point3_float{m[12], m[13], m[14]});
+  };
+  for (const std::int32_t orientation : {1, 3}) {
+    SCOPED_TRACE(orientation);
+    holder->orientation = orientation;
     Start(nullptr);
     Frames(2);
-    const float* m = Local(Tutorial().GetNode(Handler::kDummyLaunch));
-    ASSERT_NE(m, nullptr);
-    // 64 x 32 display: x = 32 (the middle), y = 32 - 32 * 0.16 = 26.88 -> 26.
-    EXPECT_FLOAT_EQ(m[14], 0.32f - 32 * 0.01f);
-    EXPECT_FLOAT_EQ(m[13], 0.16f - 26 * 0.01f);
-    EXPECT_FLOAT_EQ(m[12], 0.0f);
+    const Jy::Point3_float launch = onScreen(Handler::kDummyLaunch);
+    EXPECT_NEAR(launch.x, 0.0f, 0.02f);
+    // 16 % of the display's height above its bottom edge.
+    EXPECT_NEAR(launch.y, -1.0f + 2.0f * 0.16f, 0.02f);
     EXPECT_FALSE(Tutorial().GetNode(Handler::kBG).GetNode()->IsVisible()) << "the portrait plane shows";
     Answer(cGUIMsgBoxInstance::resultBack);
     Frames(5);
   }
-  // The bottom corners take the flippers, the bottom right the plunger.
   holder->orientation = 0;
   Start(nullptr);
   Frames(2);
-  const float* plunger = Local(Tutorial().GetNode(Handler::kDummyPlunger));
-  const float* left = Local(Tutorial().GetNode(Handler::kDummyLeftFlipper));
-  ASSERT_NE(plunger, nullptr);
-  ASSERT_NE(left, nullptr);
-  EXPECT_FLOAT_EQ(plunger[14], -0.32f);
-  EXPECT_FLOAT_EQ(plunger[13], -0.16f);
-  EXPECT_FLOAT_EQ(left[14], 0.32f);
-  EXPECT_FLOAT_EQ(left[13], -0.16f);
-  EXPECT_FLOAT_EQ(left[2], -1.0f) << "the GUI frame: across is -z";
+  const Jy::Point3_float plunger = onScreen(Handler::kDummyPlunger);
+  const Jy::Point3_float left = onScreen(Handler::kDummyLeftFlipper);
+  EXPECT_NEAR(plunger.x, 1.0f, 0.02f);
+  EXPECT_NEAR(plunger.y, -1.0f, 0.02f);
+  EXPECT_NEAR(left.x, -1.0f, 0.02f);
+  EXPECT_NEAR(left.y, -1.0f, 0.02f);
+  const float* frame = Local(Tutorial().GetNode(Handler::kDummyLeftFlipper));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FLOAT_EQ(frame[2], -1.0f) << "the GUI frame: across is -z";
+}
+
+// Only the control the box speaks of is marked: none at the welcome, both
+// flippers' arrows (and nothing else) once their box's animation is in.
+TEST_F(TutorialLayerGl, OnlyTheControlTheBoxSpeaksOfIsMarked) {
+  holder->orientation = 1;
+  Start(nullptr);
+  cGUIJYModelNode* model = cGUIJYModelNode::AsModelNode(layer->GetMovieRoot().GetNode());
+  ASSERT_NE(model, nullptr);
+  const char* markers[] = {"marker_plunger", "marker_flipper_left", "marker_flipper_right", "marker_nudge",
+                           "marker_nudge_p", "marker_launch",       "marker_camera",        "marker_pause"};
+  const auto shown = [&] {
+    std::string out;
+    for (const char* marker : markers) {
+      const Jy::Fp::Space* space = model->FindSpaceByName(Jy::PureString(marker));
+      if (space == nullptr) return std::string("no ") + marker;
+      if (space->isVisible()) out += std::string(out.empty() ? "" : " ") + marker;
+    }
+    return out;
+  };
+  Frames(40);
+  EXPECT_EQ(shown(), "");
+  Answer(0);
+  ASSERT_TRUE(UntilShown("TUTORIAL_DESC_01_2"));
+  Answer(0);
+  ASSERT_TRUE(UntilShown("TUTORIAL_DESC_01_3"));
+  // The plunger's arrow goes out, the flippers' come in.
+  Frames(60);
+  EXPECT_EQ(shown(), "marker_flipper_left marker_flipper_right");
 }
 
 TEST_F(TutorialLayerGl, InTheNudgeStepExactlyOneNudgeAnchorShows) {
