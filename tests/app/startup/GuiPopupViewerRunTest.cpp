@@ -68,9 +68,10 @@ TEST_F(GuiPopupViewerRun, TheSpecialBoxShowsOverTheMenuAndBackEndsItWithEight) {
   expectColour(shown, kPopupButtonX[1] + 0.6f, kPopupButtonY, red, "the normal button");
   expectColour(shown, kPopupButtonX[0] - 0.6f, kPopupButtonY, window, "the empty left dummy");
   // Two list buttons in a column in the button area (0.05 apart), their
-  // right ends red, and below them the window.
+  // faces red inside the painted rim at their right ends, and below them
+  // the window.
   const float top = kPopupButtonAreaY + (2.0f * kPopupListButtonHeight + 0.05f) / 2.0f;
-  const float right = kPopupListButtonWidth / 2.0f - 0.05f;
+  const float right = kPopupListButtonWidth / 2.0f - 0.3f;
   expectColour(shown, right, top - kPopupListButtonHeight / 2.0f, red, "the first list button");
   expectColour(shown, right, top - 1.5f * kPopupListButtonHeight - 0.05f, red, "the second list button");
   expectColour(shown, right, top - 3.0f * kPopupListButtonHeight, window, "no third list button");
