@@ -136,6 +136,10 @@ void cTrophyIconComponent::ShowPicture(bool show) {
   if (plane == nullptr) return;
   if (mPictureShown) {
     plane->SetTexture(&mTexture);
+  } else if (show) {
+    // Unlocked, but its package has no picture: the plane's own (the kit's
+    // cup) rather than the locked placeholder, which would hide the unlock.
+    plane->SetOriginalTexture(true);
   } else {
     plane->SetDefaultTexture(true);
   }

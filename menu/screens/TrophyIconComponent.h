@@ -15,7 +15,7 @@ class Texture;
 
 // One trophy of the trophy screen: a table's achievement of one slot (or a
 // social trophy group's trophy), its picture on "Icon" once unlocked (the
-// plane's placeholder while locked), its name and description keys, the
+// plane's own picture when it has none; the placeholder while locked), its name and description keys, the
 // clips "in", "out", "select" and "default" of "Anim" and, when present,
 // the focus clips of "FocusAnim". Raises 1 and 1001 when focused. An icon
 // without an achievement is not shown. Main thread only.
