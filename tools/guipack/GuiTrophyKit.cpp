@@ -50,11 +50,17 @@ void paintCup(Canvas& canvas, const Colour& c) {
   const std::vector<Point> bowl = {{0.25f, 0.17f}, {0.75f, 0.17f}, {0.72f, 0.36f}, {0.64f, 0.49f},
                                    {0.5f, 0.54f},  {0.36f, 0.49f}, {0.28f, 0.36f}};
   canvas.polygon(bowl, dark);
-  canvas.polygon({{0.27f, 0.19f}, {0.73f, 0.19f}, {0.7f, 0.35f}, {0.63f, 0.47f}, {0.5f, 0.51f}, {0.37f, 0.47f},
+  canvas.polygon({{0.27f, 0.19f},
+                  {0.73f, 0.19f},
+                  {0.7f, 0.35f},
+                  {0.63f, 0.47f},
+                  {0.5f, 0.51f},
+                  {0.37f, 0.47f},
                   {0.3f, 0.35f}},
                  c);
-  canvas.polygon({{0.58f, 0.19f}, {0.73f, 0.19f}, {0.7f, 0.35f}, {0.63f, 0.47f}, {0.55f, 0.5f}, {0.62f, 0.35f}},
-                 shade(c, -0.2f));
+  canvas.polygon(
+      {{0.58f, 0.19f}, {0.73f, 0.19f}, {0.7f, 0.35f}, {0.63f, 0.47f}, {0.55f, 0.5f}, {0.62f, 0.35f}},
+      shade(c, -0.2f));
   canvas.line({0.34f, 0.23f}, {0.37f, 0.4f}, 0.035f, {light.r, light.g, light.b, 0.8f * c.a});
   // The rim along the top.
   canvas.line({0.24f, 0.175f}, {0.76f, 0.175f}, 0.04f, light);
@@ -70,9 +76,11 @@ void paintCup(Canvas& canvas, const Colour& c) {
   canvas.rectangle({0.46f, 0.52f}, {0.54f, 0.68f}, dark);
   canvas.rectangle({0.475f, 0.52f}, {0.51f, 0.68f}, c);
   canvas.disc({0.5f, 0.61f}, 0.045f, c);
-  canvas.roundedRectangle({0.35f, 0.67f}, {0.65f, 0.75f}, 0.02f, [=](float t) { return t < 0.4f ? c : dark; });
-  canvas.roundedRectangle({0.29f, 0.74f}, {0.71f, 0.85f}, 0.025f,
-                          [=](float t) { return t < 0.3f ? light : t < 0.7f ? c : dark; });
+  canvas.roundedRectangle({0.35f, 0.67f}, {0.65f, 0.75f}, 0.02f,
+                          [=](float t) { return t < 0.4f ? c : dark; });
+  canvas.roundedRectangle({0.29f, 0.74f}, {0.71f, 0.85f}, 0.025f, [=](float t) {
+    return t < 0.3f ? light : t < 0.7f ? c : dark;
+  });
 }
 
 // A padlock over the cup's foot: its shackle, its body and the keyhole.
@@ -89,13 +97,14 @@ void paintLock(Canvas& canvas) {
 }
 
 JyTool::ModelFile trophyPanelModel() {
-  JyTool::ModelFile m =
-      quadsModel("trophy_panel", {{"panel", "panel", kTrophyTextures[0].file, kPanelWidth, kPanelHeight, 0.0f},
-                                  {"shelf", "trophy_shelf", kTrophyTextures[1].file, kInnerWidth, 1.75f, 0.05f},
-                                  {"info", "trophy_info", kTrophyTextures[2].file, kInnerWidth, kInfoHeight, 0.05f}});
+  JyTool::ModelFile m = quadsModel(
+      "trophy_panel", {{"panel", "panel", kTrophyTextures[0].file, kPanelWidth, kPanelHeight, 0.0f},
+                       {"shelf", "trophy_shelf", kTrophyTextures[1].file, kInnerWidth, 1.75f, 0.05f},
+                       {"info", "trophy_info", kTrophyTextures[2].file, kInnerWidth, kInfoHeight, 0.05f}});
   m.root.children[1].local = JyTool::translation(0.0f, kRowY, 0.05f);
   m.root.children[2].local = JyTool::translation(0.0f, kInfoY, 0.05f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kTrophyIconSize + 0.2f, kIconStep * kTrophySlots), "RowArea")
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kTrophyIconSize + 0.2f, kIconStep * kTrophySlots),
+                   "RowArea")
       .local = JyTool::translation(0.0f, kRowY, 0.2f);
   for (int i = 0; i < kTrophySlots; ++i) {
     JyTool::addChild(m.root, JyTool::Node{}, "Trophy" + std::to_string(i + 1) + "At").local =
@@ -112,10 +121,11 @@ JyTool::ModelFile trophyPanelModel() {
 }
 
 JyTool::ModelFile trophyIconModel() {
-  JyTool::ModelFile m = quadsModel(
-      "trophy_icon", {{"card", "trophy_card", kTrophyTextures[3].file, kTrophyIconSize, kTrophyIconSize, 0.0f},
-                      {"glow", "trophy_glow", kFocusTexture, kGlowSize, kGlowSize, 0.02f},
-                      {"quad", "trophy", kTrophyCupTexture, kCupSize, kCupSize, 0.05f}});
+  JyTool::ModelFile m =
+      quadsModel("trophy_icon",
+                 {{"card", "trophy_card", kTrophyTextures[3].file, kTrophyIconSize, kTrophyIconSize, 0.0f},
+                  {"glow", "trophy_glow", kFocusTexture, kGlowSize, kGlowSize, 0.02f},
+                  {"quad", "trophy", kTrophyCupTexture, kCupSize, kCupSize, 0.05f}});
   JyTool::addChild(m.root, JyTool::Node::rectangle(kTrophyIconSize, kTrophyIconSize), "Area");
   JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   return m;
@@ -141,9 +151,10 @@ JyaWriter::Animation trophyIconAnimation(const JyTool::ModelFile& model) {
     a.nodes.push_back(Node::byName(
         JyaWriter::categorySpace, *child.name, 0,
         JyaWriter::linearFloat({{0, x - 3}, {10, x}, {11, x}, {21, x + 3}, {21.5f, x}, {43, x}})));
-    a.nodes.push_back(Node::byName(JyaWriter::categorySpace, *child.name, 2,
-                                   JyaWriter::linearFloat({{21.5f, z}, {22, z}, {27, z + 0.3f}, {32, z + 0.3f},
-                                                           {33, z + 0.3f}, {38, z}, {43, z}})));
+    a.nodes.push_back(Node::byName(
+        JyaWriter::categorySpace, *child.name, 2,
+        JyaWriter::linearFloat(
+            {{21.5f, z}, {22, z}, {27, z + 0.3f}, {32, z + 0.3f}, {33, z + 0.3f}, {38, z}, {43, z}})));
   }
   a.nodes.push_back(
       Node::byName(JyaWriter::categorySpace, "glow", 16, JyaWriter::listBool({{0, 0}, {22, 1}, {33, 0}})));

@@ -40,8 +40,6 @@ inline constexpr float kTrophyRowY = 0.55f;
 inline constexpr float kTrophyInfoY = -1.65f;
 inline constexpr float kTrophyInfoHeight = 2.3f;
 inline constexpr float kTrophyInnerWidth = 7.1f;
-// The name's colour (0xFFD65A), a light gold.
-inline constexpr std::array<std::uint8_t, 3> kTrophyNameColour = {255, 214, 90};
 inline constexpr const char* kTrophyCupTexture = "gui_trophy_cup.jyt";
 inline constexpr const char* kTrophyLockedTexture = "gui_trophy_locked.jyt";
 // The screen's painted faces, in their kit colours: the panel, the shelf

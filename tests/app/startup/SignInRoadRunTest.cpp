@@ -5,10 +5,14 @@
 // leaderboards open, then the trophies, then Your personal data, whose
 // page is asked of the browser with a token from the server; then the demo
 // table, paused, whose pause screen opens the leaderboards and the trophies
-// of the signed-in player.
+// of the signed-in player. The pictures of both menus' trophy screens show
+// the trophy as a player sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,11 +22,95 @@
 #include "tests/app/startup/ServerProcess.h"
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
+#include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiTrophyKit.h"
 
 namespace {
 
 using ProgramRun::lines;
 using ProgramRun::readFile;
+
+// A rectangle of a picture in the GUI kit's units: the camera spans -4..4
+// across the picture's width, centred on it, with y upwards.
+struct UnitBox {
+  float left, top, right, bottom;
+};
+
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+PixelBox pixelsOf(const PictureFile& picture, const UnitBox& box) {
+  const float unit = static_cast<float>(picture.width) / (2.0f * GuiPack::kCameraExtent);
+  const float cx = static_cast<float>(picture.width) / 2.0f, cy = static_cast<float>(picture.height) / 2.0f;
+  return {std::max(0, static_cast<int>(cx + box.left * unit)),
+          std::max(0, static_cast<int>(cy - box.top * unit)),
+          std::min(picture.width, static_cast<int>(cx + box.right * unit)),
+          std::min(picture.height, static_cast<int>(cy - box.bottom * unit))};
+}
+
+// The pixels of the box that `wanted` takes, leaving out those of `hole`.
+int countPixels(const PictureFile& picture, const UnitBox& box,
+                const std::function<bool(int, int, int)>& wanted, const UnitBox* hole = nullptr) {
+  const PixelBox b = pixelsOf(picture, box);
+  const PixelBox h = hole != nullptr ? pixelsOf(picture, *hole) : PixelBox{0, 0, 0, 0};
+  int count = 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      if (x >= h.x0 && x < h.x1 && y >= h.y0 && y < h.y1) continue;
+      const auto p = picture.at(x, y);
+      count += wanted(p[0], p[1], p[2]) ? 1 : 0;
+    }
+  return count;
+}
+
+// The trophy screen below its table strip as a player sees it: a painted
+// panel (not one flat box); the demo table's one trophy, still locked, in
+// the middle of the row: a greyed cup (no colour in it) on its tile, in the
+// focus glow's yellow ring as the chosen trophy; its name in the kit's gold
+// inside the box of texts, and its description in white below it.
+void expectTrophyScreen(const PictureFile& picture) {
+  using namespace GuiPack;
+  const float halfWidth = kTrophyInnerWidth / 2.0f;
+  const UnitBox below = {-halfWidth, kTrophyRowY + kTrophyIconSize / 2.0f, halfWidth,
+                         -kTrophyPanelHeight / 2.0f + 0.1f};
+  std::map<std::uint32_t, int> counts;
+  const PixelBox b = pixelsOf(picture, below);
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) {
+      const auto p = picture.at(x, y);
+      ++counts[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
+    }
+  int most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  EXPECT_GE(counts.size(), 300u) << "a flat panel, not art";
+  EXPECT_LT(static_cast<double>(most) / ((b.x1 - b.x0) * (b.y1 - b.y0)), 0.5) << "one colour over half of it";
+
+  const float half = kTrophyIconSize / 2.0f;
+  const UnitBox tile = {-half, kTrophyRowY + half, half, kTrophyRowY - half};
+  const UnitBox cup = {-half * 0.8f, kTrophyRowY + half * 0.8f, half * 0.8f, kTrophyRowY - half * 0.8f};
+  const int grey = countPixels(picture, cup, [](int r, int g, int bl) {
+    const int hi = std::max({r, g, bl}), lo = std::min({r, g, bl});
+    return hi - lo <= 24 && hi >= 70 && hi <= 215;
+  });
+  EXPECT_GE(grey, 80) << "no greyed cup on the locked trophy's tile";
+  const UnitBox ring = {-half - 0.2f, kTrophyRowY + half + 0.2f, half + 0.2f, kTrophyRowY - half - 0.2f};
+  const int glow = countPixels(
+      picture, ring, [](int r, int g, int bl) { return r >= 200 && g >= 150 && bl <= 110; }, &tile);
+  EXPECT_GE(glow, 40) << "no focus glow around the chosen trophy";
+
+  // The texts are thin at this size: their strokes are smoothed into the
+  // box's colour, so they are found by their hue, the name warm and the
+  // description light and grey, in the rectangles the kit gives them.
+  const UnitBox name = {-3.3f, kTrophyInfoY + 1.0f, 3.3f, kTrophyInfoY + 0.4f};
+  const int warm = countPixels(picture, name, [](int r, int, int bl) { return r - bl >= 50 && r >= 110; });
+  EXPECT_GE(warm, 30) << "no name in gold in the box of texts";
+  const UnitBox description = {-3.3f, kTrophyInfoY + 0.25f, 3.3f, kTrophyInfoY - 0.95f};
+  const int light = countPixels(picture, description, [](int r, int g, int bl) {
+    return std::min({r, g, bl}) >= 110 && std::max({r, g, bl}) - std::min({r, g, bl}) <= 40;
+  });
+  EXPECT_GE(light, 60) << "no description in the box of texts";
+}
 
 class SignInRoadRun : public ProgramRun::Fixture {
  protected:
@@ -128,6 +216,7 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
       const std::array<int, 3> colour = {kit.rgba[0], kit.rgba[1], kit.rgba[2]};
       EXPECT_EQ(ProgramRun::countColour(picture, colour, 0, picture.width), 0) << name;
     }
+    if (std::string(mark).find("trophies") != std::string::npos) expectTrophyScreen(picture);
   }
 }
 

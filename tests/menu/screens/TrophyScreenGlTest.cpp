@@ -316,18 +316,29 @@ TEST_F(TrophyScreenGl, AnUnlockWhileShownSwapsThePlaceholderForThePicture) {
   cTrophyIconComponent* icon = screen_->GetIcon(3);
   ASSERT_EQ(icon->GetAchievementId(), 701);
   EXPECT_NE(icon->GetTrophyTexture().texture(), nullptr) << "the package's picture";
+  // What the icon's plane shows: the locked placeholder, the picture, or
+  // the plane's own texture (the kit's cup).
+  const auto planeState = [](cTrophyIconComponent* shown) {
+    const auto* plane =
+        static_cast<const cGUIJYPlaneNode*>(shown->GetOwner().FindNodeByName(Jy::PureString("Icon")));
+    return plane != nullptr ? plane->GetTextureState() : -1;
+  };
   EXPECT_FALSE(icon->ShowsPicture()) << "locked: the placeholder";
+  EXPECT_EQ(planeState(icon), cGUIJYPlaneNode::kStateDefault);
   handler_->SetUnlocked(701);
   Frames(1);
   EXPECT_TRUE(icon->IsUnlocked());
   EXPECT_TRUE(icon->ShowsPicture());
-  // Slot 1 has no picture in the package: unlocked, it keeps the
-  // placeholder.
+  EXPECT_EQ(planeState(icon), cGUIJYPlaneNode::kStateCurrent);
+  // Slot 1 has no picture in the package: locked, the placeholder; unlocked,
+  // the kit's cup, so that the unlock shows.
   cTrophyIconComponent* missing = screen_->GetIcon(4);
+  EXPECT_EQ(planeState(missing), cGUIJYPlaneNode::kStateDefault);
   handler_->SetUnlocked(702);
   Frames(1);
   EXPECT_TRUE(missing->IsUnlocked());
   EXPECT_FALSE(missing->ShowsPicture());
+  EXPECT_EQ(planeState(missing), cGUIJYPlaneNode::kStateModel);
 }
 
 TEST_F(TrophyScreenGl, AQuickRunOfChangesRebuildsOnceTheChoiceHasRested) {
