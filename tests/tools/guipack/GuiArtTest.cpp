@@ -4,6 +4,7 @@
 // frames clear. Rows are stored top first, as the GUI's quads show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "jy/render/Texture.h"
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiTrophyKit.h"
 
 namespace {
 
@@ -207,6 +209,33 @@ TEST(GuiArt, EveryShortcutHasItsOwnSymbolOnAClearGround) {
   EXPECT_TRUE(ink(bars, 0.5f, 0.3f)) << "the middle bar stands tallest";
   EXPECT_FALSE(ink(bars, 0.29f, 0.4f)) << "the left bar is lower";
   EXPECT_TRUE(ink(bars, 0.29f, 0.7f));
+}
+
+// A trophy is a cup on a clear square: golden once unlocked; locked, the
+// same cup without colour and a dark padlock over its foot.
+TEST(GuiArt, ATrophyIsAGoldenCupAndALockedOneGreyWithAPadlock) {
+  const Rgba gold = load(GuiPack::trophyCup(false));
+  const Rgba locked = load(GuiPack::trophyCup(true));
+  ASSERT_GT(gold.width, 32);
+  ASSERT_EQ(locked.width, gold.width);
+  const auto chroma = [](const std::array<int, 4>& p) {
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+  };
+  for (const Rgba* cup : {&gold, &locked}) {
+    for (const auto& corner : {cup->at(0.02f, 0.02f), cup->at(0.97f, 0.02f), cup->at(0.02f, 0.97f)})
+      EXPECT_EQ(corner[3], 0) << "the tile shows around the cup";
+    for (const auto& ink : {cup->at(0.42f, 0.42f), cup->at(0.5f, 0.58f), cup->at(0.4f, 0.8f)})
+      EXPECT_GT(ink[3], 200) << "the bowl, the stem and the foot";
+  }
+  const std::array<int, 4> bowl = gold.at(0.42f, 0.42f);
+  EXPECT_GT(bowl[0], bowl[1]);
+  EXPECT_GT(bowl[1], bowl[2] + 60) << "golden";
+  const std::array<int, 4> grey = locked.at(0.42f, 0.42f);
+  EXPECT_LE(chroma(grey), 24) << "greyed";
+  const std::array<int, 4> lock = locked.at(0.62f, 0.82f);
+  EXPECT_EQ(lock[3], 255);
+  EXPECT_LT(brightness(lock), brightness(grey) - 60) << "the padlock's dark body over the foot";
+  EXPECT_GT(chroma(gold.at(0.62f, 0.82f)), 60) << "unlocked, the foot is golden there: no lock";
 }
 
 // The pressed look darkens the face it lies on, most along the top edge as
