@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -348,6 +349,12 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
     EXPECT_GE(ink, 30) << "no title over the rows";
     EXPECT_GE(titleBottom - titleTop + 1, 5) << "the title is too small to read";
   }
+
+  // The result's picture stays in the build tree for a person to look at.
+  std::filesystem::create_directories(PINBALL_PICTURES "/menus");
+  std::filesystem::copy_file(dir_ + "/shot-" + std::to_string(marks["result"]) + ".png",
+                             PINBALL_PICTURES "/menus/hotseat_result.png",
+                             std::filesystem::copy_options::overwrite_existing);
 
   // Home: the collection, where the run ends.
   EXPECT_EQ(frames.back().step, "main menu CollectionScreen");
