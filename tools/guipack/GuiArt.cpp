@@ -494,6 +494,50 @@ std::vector<std::uint8_t> sliderKnob() {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> resultRowPlate(float aspect) {
+  constexpr int kHeight = 32;
+  const int width = static_cast<int>(static_cast<float>(kHeight) * aspect + 0.5f);
+  Canvas canvas = Canvas::clear(width, kHeight, aspect, 1.0f);
+  const Colour face = DemoTable::rgb(205, 205, 205);
+  constexpr float kRadius = 0.3f;
+  canvas.roundedRectangle({0.02f, 0.04f}, {aspect - 0.02f, 0.96f}, kRadius, flat(shadeOf(face, -0.6f, 1.0f)));
+  canvas.roundedRectangle({0.08f, 0.1f}, {aspect - 0.08f, 0.9f}, kRadius - 0.06f,
+                          bevel(face, 0.8f, 0.5f, 0.3f));
+  canvas.roundedRectangle({0.2f, 0.14f}, {aspect - 0.2f, 0.34f}, 0.1f, [](float t) {
+    return Colour{1.0f, 1.0f, 1.0f, 0.4f * (1.0f - t)};
+  });
+  canvas.roundedFrame({0.08f, 0.1f}, {aspect - 0.08f, 0.9f}, kRadius - 0.06f, 0.025f,
+                      shadeOf(face, 0.8f, 0.8f));
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> placeMedal(std::array<std::uint8_t, 3> metal, int place) {
+  Canvas canvas = Canvas::clear(kEdge / 2, kEdge / 2, 1.0f, 1.0f);
+  const Colour c = DemoTable::rgb(metal[0], metal[1], metal[2]);
+  // The ribbon's two tails meeting behind the disc, a light stripe down
+  // each.
+  const Colour ribbon = DemoTable::rgb(40, 70, 190);
+  canvas.polygon({{0.16f, 0.0f}, {0.4f, 0.0f}, {0.6f, 0.5f}, {0.36f, 0.5f}}, ribbon);
+  canvas.polygon({{0.6f, 0.0f}, {0.84f, 0.0f}, {0.64f, 0.5f}, {0.4f, 0.5f}}, shadeOf(ribbon, -0.25f, 1.0f));
+  canvas.line({0.28f, 0.0f}, {0.48f, 0.5f}, 0.05f, DemoTable::rgb(230, 235, 255, 0.8f));
+  canvas.line({0.72f, 0.0f}, {0.52f, 0.5f}, 0.05f, DemoTable::rgb(230, 235, 255, 0.6f));
+  // The disc: a soft shadow, the rim, the face, the ring and the gloss.
+  const Point centre = {0.5f, 0.62f};
+  canvas.disc({centre.x + 0.02f, centre.y + 0.03f}, 0.36f, DemoTable::rgb(0, 0, 0, 0.4f));
+  canvas.disc(centre, 0.36f, shadeOf(c, -0.55f, 1.0f));
+  canvas.disc(centre, 0.31f, c);
+  canvas.ring(centre, 0.24f, 0.27f, shadeOf(c, -0.3f, 1.0f));
+  canvas.glow({0.4f, 0.48f}, 0.2f, Colour{1.0f, 1.0f, 1.0f, 0.6f});
+  // The place's digit, struck: its dark cut a little down and right of
+  // its lit edge.
+  const char digit[2] = {static_cast<char>('0' + std::clamp(place, 0, 9)), '\0'};
+  constexpr float kCell = 0.042f;
+  const Point at = {centre.x - 2.5f * kCell, centre.y - 3.5f * kCell};
+  canvas.text({at.x + 0.012f, at.y + 0.012f}, kCell, digit, shadeOf(c, 0.7f, 0.9f));
+  canvas.text(at, kCell, digit, shadeOf(c, -0.65f, 1.0f));
+  return encode(canvas);
+}
+
 void addMenuArtFiles(std::vector<PackageFile>& files) {
   const auto kit = [](const char* file) {
     for (const KitTexture& texture : kKitTextures)

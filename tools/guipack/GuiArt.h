@@ -124,6 +124,16 @@ std::vector<std::uint8_t> buttonArtOverlay(float aspect);
 inline constexpr const char* kSliderKnobTexture = "gui_slider_knob.jyt";
 std::vector<std::uint8_t> sliderKnob();
 
+// A result row's bar, `aspect` times wider than high, in light greys for
+// the player's colour to tint: a dark rim round its rounded ends, the face
+// lit along its top and shaded along its bottom, and the gloss; the
+// middle, where the name and score stand, flat.
+std::vector<std::uint8_t> resultRowPlate(float aspect);
+// A place's medal: a disc of the metal's colour with a dark rim, an
+// engraved ring, a gloss and the place's digit struck in it, hanging from
+// a blue ribbon, over the clear rest of its square.
+std::vector<std::uint8_t> placeMedal(std::array<std::uint8_t, 3> metal, int place);
+
 // The menus' backdrop: a deep gradient with soft lights.
 std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
 

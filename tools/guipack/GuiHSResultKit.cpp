@@ -5,8 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "jy/render/Texture.h"
-#include "tools/jyt/JytWriter.h"
+#include "tools/guipack/GuiArt.h"
 
 namespace GuiPack {
 
@@ -14,8 +13,17 @@ namespace {
 
 constexpr float kRowWidth = kHSResultRowWidth;
 constexpr float kRowHeight = kHSResultRowHeight;
-constexpr float kRankSize = 0.5f;
+constexpr float kRankSize = kHSResultRankSize;
 constexpr float kTextHeight = 0.4f;
+constexpr const char* kRowTexture = "gui_hs_row.jyt";
+// The name from beside the medal, the score right-aligned to the row's
+// right end.
+constexpr float kNameLeft = kHSResultRankX + kRankSize / 2.0f + 0.15f;
+constexpr float kNameWidth = 1.5f;
+constexpr float kScoreRight = kRowWidth / 2.0f - 0.2f;
+constexpr float kScoreWidth = kScoreRight - (kNameLeft + kNameWidth) - 0.05f;
+static_assert(kScoreWidth >= 1.0f, "room for a score of seven digits");
+static_assert(kHSResultPanelX + kHSResultPanelWidth / 2.0f < kInfoPaneX - kInfoPaneWidth / 2.0f);
 
 void dummy(JyTool::Node& parent, const std::string& name, float x, float y, float z) {
   JyTool::addChild(parent, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
@@ -33,10 +41,19 @@ JyTool::ModelFile rootModel() {
 }
 
 JyTool::ModelFile slotsModel() {
-  JyTool::ModelFile m;
-  m.root.name = "hs_result_panel";
-  const float height = kHSResultSlotStep * static_cast<float>(kHSResultSlots);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(height, kRowWidth + 0.4f), "ContentClip");
+  // The menus' painted panel behind the title and the rows, so that they
+  // read over the dimmed table.
+  JyTool::ModelFile m =
+      quadsModel("hs_result_panel", {{"panel", "hs_result_panel", kMenuPanelTexture, kHSResultPanelWidth,
+                                      kHSResultPanelTop - kHSResultPanelBottom, 0.0f}});
+  for (JyTool::Node& child : m.root.children)
+    if (child.name && *child.name == "panel")
+      child.local = JyTool::translation(0.0f, (kHSResultPanelTop + kHSResultPanelBottom) / 2.0f, 0.0f);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kHSResultTitleHeight, kRowWidth), "TitleArea").local =
+      JyTool::translation(0.0f, kHSResultTitleY, 0.1f);
+  // The rows slide in and out inside the panel's rim.
+  const float height = kHSResultSlotStep * static_cast<float>(kHSResultSlots - 1) + kRowHeight + 0.1f;
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, kRowWidth + 0.2f), "ContentClip");
   for (int i = 0; i < kHSResultSlots; ++i)
     dummy(m.root, "dummy_pos0" + std::to_string(i + 1), 0.0f,
           kHSResultSlotTop - kHSResultSlotStep * static_cast<float>(i), 0.2f);
@@ -45,7 +62,7 @@ JyTool::ModelFile slotsModel() {
 
 JyTool::ModelFile rowModel() {
   JyTool::ModelFile m =
-      quadsModel("hs_row", {{"plate", "hs_row", "gui_white.jyt", kRowWidth, kRowHeight, 0.0f},
+      quadsModel("hs_row", {{"plate", "hs_row", kRowTexture, kRowWidth, kRowHeight, 0.0f},
                             {"rank", "hs_rank", "gui_rank_gold.jyt", kRankSize, kRankSize, 0.1f}});
   // Everything slides together: the quads and the texts' rectangles hang
   // below one space the animation moves.
@@ -53,13 +70,12 @@ JyTool::ModelFile rowModel() {
   slide.children = std::move(m.root.children);
   m.root.children.clear();
   for (JyTool::Node& child : slide.children) {
-    if (child.name && *child.name == "rank")
-      child.local = JyTool::translation(-kRowWidth / 2.0f + kRankSize, 0.0f, 0.1f);
+    if (child.name && *child.name == "rank") child.local = JyTool::translation(kHSResultRankX, 0.0f, 0.1f);
   }
-  JyTool::addChild(slide, JyTool::Node::rectangle(kTextHeight, 2.0f), "NameArea").local =
-      JyTool::translation(-0.5f, 0.0f, 0.2f);
-  JyTool::addChild(slide, JyTool::Node::rectangle(kTextHeight, 1.6f), "ScoreArea").local =
-      JyTool::translation(1.1f, 0.0f, 0.2f);
+  JyTool::addChild(slide, JyTool::Node::rectangle(kTextHeight, kNameWidth), "NameArea").local =
+      JyTool::translation(kNameLeft + kNameWidth / 2.0f, 0.0f, 0.2f);
+  JyTool::addChild(slide, JyTool::Node::rectangle(kTextHeight, kScoreWidth), "ScoreArea").local =
+      JyTool::translation(kScoreRight - kScoreWidth / 2.0f, 0.0f, 0.2f);
   JyTool::addChild(m.root, std::move(slide), "slide");
   return m;
 }
@@ -75,25 +91,6 @@ JyaWriter::Animation rowAnimation() {
   return a;
 }
 
-// A round medal of the colour on a clear ground, 16 pixels a side.
-std::vector<std::uint8_t> medalPixels(std::array<std::uint8_t, 3> rgb) {
-  constexpr std::int32_t kSize = 16;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize * kSize * 4), 0);
-  for (std::int32_t y = 0; y < kSize; ++y) {
-    for (std::int32_t x = 0; x < kSize; ++x) {
-      const std::int32_t dx = 2 * x + 1 - kSize;
-      const std::int32_t dy = 2 * y + 1 - kSize;
-      if (dx * dx + dy * dy > (kSize - 1) * (kSize - 1)) continue;
-      const auto at = static_cast<std::size_t>((y * kSize + x) * 4);
-      pixels[at] = rgb[0];
-      pixels[at + 1] = rgb[1];
-      pixels[at + 2] = rgb[2];
-      pixels[at + 3] = 255;
-    }
-  }
-  return pixels;
-}
-
 }  // namespace
 
 void addHSResultKitFiles(std::vector<PackageFile>& files) {
@@ -104,12 +101,13 @@ void addHSResultKitFiles(std::vector<PackageFile>& files) {
   for (int row = 1; row <= 4; ++row)
     files.push_back({"gui_hs_row0" + std::to_string(row) + ".jym", JyTool::writeModel(rowModel())});
   files.push_back({"gui_hs_row.jya", JyaWriter::write(rowAnimation())});
+  files.push_back({kRowTexture, resultRowPlate(kRowWidth / kRowHeight)});
   const std::pair<const char*, std::array<std::uint8_t, 3>> medals[] = {
-      {"gui_rank_gold.jyt", {230, 190, 40}},
-      {"gui_rank_silver.jyt", {192, 192, 204}},
-      {"gui_rank_bronze.jyt", {176, 110, 50}}};
-  for (const auto& [name, rgb] : medals)
-    files.push_back({name, JyTool::encodePlaneJyt(16, 16, Jy::PixelFormat::R8G8B8A8, 1, medalPixels(rgb))});
+      {"gui_rank_gold.jyt", {236, 188, 40}},
+      {"gui_rank_silver.jyt", {196, 200, 212}},
+      {"gui_rank_bronze.jyt", {190, 112, 50}}};
+  int place = 1;
+  for (const auto& [name, metal] : medals) files.push_back({name, placeMedal(metal, place++)});
 }
 
 }  // namespace GuiPack

@@ -14,23 +14,25 @@ namespace {
 // upright the panel stacks into that width, from the score at the top over
 // the count-up rows and the friends list down to the buttons.
 constexpr float kLineWidth = kResultLineWidth;
-constexpr float kLineHeight = 0.3f;
-constexpr float kTopY = 3.65f;
+constexpr float kLineHeight = kResultLineHeight;
+constexpr float kTopY = kResultTopY;
 constexpr float kRowsY = 2.85f;
 constexpr float kRowStep = 0.34f;
 constexpr float kRowHeight = kResultRowHeight;
 constexpr float kListY = kResultListY;
 constexpr float kButtonsY = kResultButtonsY;
 constexpr float kButtonStep = kResultButtonStep;
-constexpr float kIconSize = 0.6f;
+// The table's icon in the top right corner, beside the score and the
+// record line, a little down from the top so that it keeps off the rim.
+constexpr float kIconSize = 0.55f;
+constexpr float kIconY = kTopY - 0.15f;
 // The panel behind the score, the rows and the list, a margin around them.
-constexpr float kPanelMargin = 0.1f;
-constexpr float kPanelWidth = kLineWidth + 2.0f * kPanelMargin;
-constexpr float kPanelTop = kTopY + kLineHeight / 2.0f + kPanelMargin;
-constexpr float kPanelBottom =
-    kListY - kRowHeight * static_cast<float>(kResultListRows) / 2.0f - kPanelMargin;
+constexpr float kPanelWidth = kResultPanelWidth;
+constexpr float kPanelTop = kResultPanelTop;
+constexpr float kPanelBottom = kResultPanelBottom;
 constexpr float kPanelX = kResultPanelX;
-static_assert(kPanelX == kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kPanelWidth / 2.0f);
+static_assert(kPanelX + kPanelWidth / 2.0f < kInfoPaneX - kInfoPaneWidth / 2.0f);
+static_assert(kIconY + kIconSize / 2.0f < kPanelTop - kResultPanelMarginY);
 
 JyTool::ModelFile frameModel(const std::string& root) {
   JyTool::ModelFile m;
@@ -66,12 +68,13 @@ JyTool::ModelFile resultModel() {
   // The icon quad's own space sits top right, beside the score.
   const float iconX = kLineWidth / 2.0f - kIconSize / 2.0f;
   for (JyTool::Node& child : m.root.children) {
-    if (child.name && *child.name == "icon") child.local = JyTool::translation(iconX, kTopY, 0.2f);
+    if (child.name && *child.name == "icon") child.local = JyTool::translation(iconX, kIconY, 0.2f);
     if (child.name && *child.name == "panel")
       child.local = JyTool::translation(0.0f, (kPanelTop + kPanelBottom) / 2.0f, 0.0f);
   }
   rect(m, "ScoreArea", kLineWidth - kIconSize, -kIconSize / 2.0f, kTopY);
-  rect(m, "MsgArea", kLineWidth, 0.0f, kTopY - 0.4f);
+  // The record line keeps clear of the icon beside it.
+  rect(m, "MsgArea", kLineWidth - kIconSize - 0.1f, -(kIconSize + 0.1f) / 2.0f, kTopY - 0.4f);
   for (int i = 0; i < kResultRows; ++i) {
     const float y = kRowsY - kRowStep * static_cast<float>(i);
     rect(m, "Caption" + std::to_string(i + 1), kLineWidth * 0.5f, -kLineWidth * 0.25f, y);
@@ -103,8 +106,9 @@ JyTool::ModelFile rowModel() {
   const float left = -kLineWidth / 2.0f;
   JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 0.5f), "RankArea").local =
       JyTool::translation(left + 0.25f, 0.0f, 0.0f);
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 2.2f), "NameArea").local =
-      JyTool::translation(left + 0.5f + 1.1f, 0.0f, 0.0f);
+  constexpr float kNameWidth = kLineWidth - 0.5f - 1.5f;
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, kNameWidth), "NameArea").local =
+      JyTool::translation(left + 0.5f + kNameWidth / 2.0f, 0.0f, 0.0f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, 1.5f), "ScoreArea").local =
       JyTool::translation(kLineWidth / 2.0f - 0.75f, 0.0f, 0.0f);
   return m;

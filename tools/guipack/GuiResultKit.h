@@ -43,14 +43,23 @@ inline constexpr float kResultButtonWidth = 1.8f;
 inline constexpr float kResultButtonHeight = 0.7f;
 // The panel's column of lines (centred on kResultPanelX) and the friends
 // list's rows, kResultRowHeight each, centred on kResultListY.
-inline constexpr float kResultLineWidth = 4.2f;
+inline constexpr float kResultLineWidth = 3.8f;
 inline constexpr float kResultListY = -1.45f;
 inline constexpr float kResultRowHeight = 0.34f;
-// The panel (the lines and a margin of 0.1 each side) stands left of the
-// info pane the screen shows beside it, clear of its edge by a small gap,
-// so that the totals never run under it.
-inline constexpr float kResultPanelX =
-    kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - (kResultLineWidth + 2.0f * 0.1f) / 2.0f;
+// The panel (the lines and a margin each side, wider than its painted rim
+// and rounded corners, so that no text or the icon stands on them) stands
+// left of the info pane the screen shows beside it, clear of its edge by a
+// small gap, so that the totals never run under it.
+inline constexpr float kResultPanelMargin = 0.3f;
+inline constexpr float kResultPanelMarginY = 0.2f;
+inline constexpr float kResultPanelWidth = kResultLineWidth + 2.0f * kResultPanelMargin;
+inline constexpr float kResultPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kResultPanelWidth / 2.0f;
+// The score's line at the panel's top, and the panel's top and bottom.
+inline constexpr float kResultTopY = 3.6f;
+inline constexpr float kResultLineHeight = 0.3f;
+inline constexpr float kResultPanelTop = kResultTopY + kResultLineHeight / 2.0f + kResultPanelMarginY;
+inline constexpr float kResultPanelBottom =
+    kResultListY - kResultRowHeight * static_cast<float>(kResultListRows) / 2.0f - kResultPanelMarginY;
 
 // Appends the result kit's entries.
 void addResultKitFiles(std::vector<PackageFile>& files);

@@ -1,8 +1,9 @@
 // The checked-in hot-seat road (data/recordings/hotseat_road.txt) replayed
 // by the real program: through the menus to the demo table's screen, whose
 // rows keep clear of the info pane beside them, its second row starts a
-// game of two players; both take their turns, and the game ends on the hot-seat result screen, a row per
-// player standing whole left of the info pane, whose Home leads back to the collection. Through both
+// game of two players; both take their turns, and the game ends on the hot-seat result screen: under
+// its title on the menus' painted panel, a painted row per player, best first with its medal, standing
+// whole left of the info pane; its Home leads back to the collection. Through both
 // turns the HUD shows the players' race line, an arrow a player on it, each
 // moving with its player's share of the best score.
 #include <gtest/gtest.h>
@@ -11,10 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/app/startup/PanelPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/support/PictureFile.h"
@@ -70,6 +73,12 @@ bool white(const Pixel& p, int floor) { return std::min({p[0], p[1], p[2]}) >= f
 // The info pane's dark body, and a button's red face.
 bool paneDark(const Pixel& p) { return std::max({p[0], p[1], p[2]}) < 45; }
 bool faceRed(const Pixel& p) { return p[0] >= 120 && p[1] < 90 && p[2] < 90; }
+// A medal's gold and silver.
+bool gold(const Pixel& p) { return p[0] >= 180 && p[1] >= 140 && p[2] <= 90; }
+bool silver(const Pixel& p) {
+  return std::min({p[0], p[1], p[2]}) >= 150 &&
+         std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) <= 30;
+}
 // The second player's race arrow, in the kit's flat green.
 bool arrowGreen(const Pixel& p) {
   return std::abs(p[0] - 40) <= 25 && std::abs(p[1] - 180) <= 25 && std::abs(p[2] - 70) <= 25;
@@ -266,8 +275,86 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
       for (int x = rx(paneLeft) + 2; x < std::min(result.width, rx(paneLeft) + 10); ++x)
         dark += paneDark(result.at(x, (top + bottom) / 2)) ? 1 : 0;
       EXPECT_GE(dark, 4) << "no info pane beside the row";
+
+      // A painted bar: lit along its top and shaded along its bottom,
+      // between the name and the score.
+      const float x = GuiPack::kHSResultPanelX + 0.5f;
+      const auto mean = [&](float at) {
+        int sum = 0, n = 0;
+        for (int py = ry(at + 0.03f); py < ry(at - 0.03f); ++py)
+          for (int cx = rx(x - 0.04f); cx < rx(x + 0.04f); ++cx, ++n) {
+            const Pixel p = result.at(cx, py);
+            sum += p[0] + p[1] + p[2];
+          }
+        return n == 0 ? 0 : sum / n;
+      };
+      const float half = GuiPack::kHSResultRowHeight / 2.0f;
+      EXPECT_GE(mean(y + half - 0.1f), mean(y) + 20) << "a flat bar, no bevel at its top";
+      EXPECT_LE(mean(y - half + 0.1f), mean(y) - 40) << "a flat bar, no shade at its bottom";
+      EXPECT_TRUE(playerColour(result.at(rx(x), ry(y)))) << "the bar is not its player's colour";
+
+      // The medal at the row's left: the winner's gold, the second's
+      // silver, hanging from its blue ribbon (seen over the red bar of the
+      // second), a digit struck in it: its middle darker here and there.
+      const float mx = GuiPack::kHSResultPanelX + GuiPack::kHSResultRankX,
+                  r = GuiPack::kHSResultRankSize / 2.0f;
+      int metal = 0, ribbon = 0;
+      for (int py = ry(y + r); py < ry(y - r); ++py)
+        for (int cx = rx(mx - r); cx < rx(mx + r); ++cx) {
+          const Pixel p = result.at(cx, py);
+          metal += (slot == 3 ? gold(p) : silver(p)) ? 1 : 0;
+          if (py < ry(y + r / 3.0f)) ribbon += p[2] >= p[0] + 60 ? 1 : 0;
+        }
+      EXPECT_GE(metal, 15) << (slot == 3 ? "no gold medal for the winner" : "no silver medal for the second");
+      if (slot == 5) {
+        EXPECT_GE(ribbon, 5) << "a plain disc, no ribbon";
+      }
+      int brightest = 0, darkest = 3 * 255;
+      for (int py = ry(y - 0.06f + 0.07f); py < ry(y - 0.06f - 0.07f); ++py)
+        for (int cx = rx(mx - 0.05f); cx < rx(mx + 0.05f); ++cx) {
+          const Pixel p = result.at(cx, py);
+          brightest = std::max(brightest, p[0] + p[1] + p[2]);
+          darkest = std::min(darkest, p[0] + p[1] + p[2]);
+        }
+      EXPECT_LE(darkest * 10, brightest * 8) << "a plain disc, no place struck in it";
     }
+
+    // The rows stand on the menus' painted panel: its blue between them and
+    // along its rim, where no row, text or medal reaches; its title in
+    // light type above the rows.
+    const PanelPixels::Box panel =
+        PanelPixels::kitBox(result, GuiPack::kHSResultPanelX - GuiPack::kHSResultPanelWidth / 2.0f,
+                            GuiPack::kHSResultPanelX + GuiPack::kHSResultPanelWidth / 2.0f,
+                            GuiPack::kHSResultPanelY + GuiPack::kHSResultPanelTop,
+                            GuiPack::kHSResultPanelY + GuiPack::kHSResultPanelBottom);
+    EXPECT_EQ(PanelPixels::onTheRim(result, panel), 0) << "no panel around the rows, or something on its rim";
+    const float gap =
+        GuiPack::kHSResultPanelY + GuiPack::kHSResultSlotTop - GuiPack::kHSResultSlotStep * 3.0f;
+    EXPECT_GE(PanelPixels::blueShare(
+                  result, PanelPixels::kitBox(result, GuiPack::kHSResultPanelX - 1.8f,
+                                              GuiPack::kHSResultPanelX + 1.8f, gap + 0.3f, gap - 0.3f)),
+              0.95)
+        << "no panel between the rows";
+    const float title = GuiPack::kHSResultPanelY + GuiPack::kHSResultTitleY;
+    int ink = 0, titleTop = -1, titleBottom = -1;
+    for (int py = ry(title + GuiPack::kHSResultTitleHeight / 2.0f);
+         py < ry(title - GuiPack::kHSResultTitleHeight / 2.0f); ++py)
+      for (int cx = rx(GuiPack::kHSResultPanelX - 1.8f); cx < rx(GuiPack::kHSResultPanelX + 1.8f); ++cx) {
+        const Pixel p = result.at(cx, py);
+        if (p[0] < 140 || p[0] <= p[2] + 30) continue;
+        ++ink;
+        if (titleTop < 0) titleTop = py;
+        titleBottom = py;
+      }
+    EXPECT_GE(ink, 30) << "no title over the rows";
+    EXPECT_GE(titleBottom - titleTop + 1, 5) << "the title is too small to read";
   }
+
+  // The result's picture stays in the build tree for a person to look at.
+  std::filesystem::create_directories(PINBALL_PICTURES "/menus");
+  std::filesystem::copy_file(dir_ + "/shot-" + std::to_string(marks["result"]) + ".png",
+                             PINBALL_PICTURES "/menus/hotseat_result.png",
+                             std::filesystem::copy_options::overwrite_existing);
 
   // Home: the collection, where the run ends.
   EXPECT_EQ(frames.back().step, "main menu CollectionScreen");

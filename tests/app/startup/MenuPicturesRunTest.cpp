@@ -4,7 +4,8 @@
 // backdrop), no texture is missing anywhere on the road (nor its checkers
 // drawn), the demo table's group shows the icon the build drew of the
 // table, the loading screen says so, shows a tip and fills its bar with
-// the load, and the result and pause screens show over the dimmed table. The
+// the load, the result and pause screens show over the dimmed table, the
+// result's texts and table icon inside its panel's painted rim. The
 // pictures stay in the build tree (PINBALL_PICTURES/menus) for a person to
 // look at.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "jy/load/FlowManager.h"
+#include "tests/app/startup/PanelPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/TableIconMatch.h"
 #include "tests/support/PictureFile.h"
@@ -397,6 +399,13 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       // 16 pixels of type at 540 x 960 are 8 here, its capitals 5 or 6.
       EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
     }
+    // The panel keeps its texts and the table's icon inside its painted
+    // rim: along the rim nothing but the panel's own blue.
+    const PanelPixels::Box panel =
+        PanelPixels::kitBox(result, GuiPack::kResultPanelX - GuiPack::kResultPanelWidth / 2.0f,
+                            GuiPack::kResultPanelX + GuiPack::kResultPanelWidth / 2.0f,
+                            GuiPack::kResultPanelTop, GuiPack::kResultPanelBottom);
+    EXPECT_EQ(PanelPixels::onTheRim(result, panel), 0) << "a text or the icon stands on the panel's rim";
     // The pause menu's shortcuts carry their captions under their symbols
     // at a readable size (thin light strokes blended over a blue face).
     {

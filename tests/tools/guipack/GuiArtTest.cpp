@@ -1,7 +1,8 @@
 // The menus' painted faces: a button is opaque in its kit colour over its
 // middle (where its caption goes) with clear rounded corners and a bevel
-// lighter at the top, and the focus glow leaves the middle of what it
-// frames clear. Rows are stored top first, as the GUI's quads show them.
+// lighter at the top, the focus glow leaves the middle of what it frames
+// clear, and a result row and a place's medal are painted as a player
+// reads them. Rows are stored top first, as the GUI's quads show them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,4 +291,47 @@ TEST(GuiArt, ThePageMarkIsALitBarWithRoundEnds) {
   EXPECT_GT(middle[2], middle[0] + 60) << "blue, not the focus's yellow";
   EXPECT_EQ(mark.at(0.0f, 0.0f)[3], 0);
   EXPECT_EQ(mark.at(0.995f, 0.95f)[3], 0);
+}
+
+TEST(GuiArt, AResultRowIsALightGreyBarLitAtTheTopShadedAtTheBottomWithRoundClearEnds) {
+  // Grey, so that the player's colour tints it; light, so that the tint
+  // stays strong over the middle where the name and score stand.
+  const Rgba row = load(GuiPack::resultRowPlate(6.0f));
+  ASSERT_GT(row.width, 4 * row.height);
+  const std::array<int, 4> middle = row.at(0.5f, 0.5f);
+  EXPECT_EQ(middle[3], 255);
+  EXPECT_EQ(middle[0], middle[1]);
+  EXPECT_EQ(middle[1], middle[2]);
+  EXPECT_GE(middle[0], 180);
+  EXPECT_EQ(row.at(0.0f, 0.0f)[3], 0) << "a round end is clear in its corner";
+  EXPECT_EQ(row.at(0.999f, 0.999f)[3], 0);
+  EXPECT_GT(brightness(row.at(0.5f, 0.15f)), brightness(middle) + 30) << "no light along the top";
+  EXPECT_LT(brightness(row.at(0.5f, 0.85f)), brightness(middle) - 60) << "no shade along the bottom";
+  EXPECT_LT(brightness(row.at(0.006f, 0.5f)), brightness(middle) - 150) << "no dark rim round the end";
+}
+
+TEST(GuiArt, AMedalIsAMetalDiscOnARibbonWithItsPlaceStruckIn) {
+  constexpr std::array<std::uint8_t, 3> kGold = {236, 188, 40};
+  std::vector<Rgba> medals;
+  for (int place = 1; place <= 3; ++place) {
+    SCOPED_TRACE(place);
+    const Rgba medal = load(GuiPack::placeMedal(kGold, place));
+    ASSERT_GE(medal.width, 32);
+    EXPECT_EQ(medal.at(0.02f, 0.98f)[3], 0) << "the square's corner is clear";
+    const std::array<int, 4> ribbon = medal.at(0.24f, 0.1f);
+    EXPECT_GT(ribbon[2], ribbon[0] + 60) << "no blue ribbon above the disc";
+    const std::array<int, 4> metal = medal.at(0.5f, 0.88f);
+    EXPECT_GT(metal[0], 150) << "no metal below the digit";
+    EXPECT_GT(metal[0], metal[2] + 80);
+    // The digit: dark strokes across the disc's middle.
+    int dark = 0;
+    for (float v = 0.5f; v < 0.76f; v += 0.02f)
+      for (float u = 0.39f; u < 0.61f; u += 0.02f) dark += brightness(medal.at(u, v)) < 300 ? 1 : 0;
+    EXPECT_GE(dark, 10) << "no place struck in the disc";
+    medals.push_back(medal);
+  }
+  // Each place its own digit.
+  for (std::size_t a = 0; a < medals.size(); ++a)
+    for (std::size_t b = a + 1; b < medals.size(); ++b)
+      EXPECT_NE(medals[a].pixels, medals[b].pixels) << a << b;
 }

@@ -4,7 +4,8 @@
 // the result's texts must stand left of the pane, the shortcut row under
 // it and the chrome's corners above both, all inside the camera's width;
 // the result's buttons side by side, wide enough for their captions, the
-// hot-seat result's rows whole left of the pane, and the statistics
+// result's texts and the hot-seat result's rows inside their painted
+// panels' rims, the rows whole left of the pane, and the statistics
 // panel's icon clear of the chrome's Home and its parts inside its frame.
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ constexpr float kPaneLeft = GuiPack::kInfoPaneX - GuiPack::kInfoPaneWidth / 2.0f
 constexpr float kPaneTop = GuiPack::kInfoPaneHeight / 2.0f;
 constexpr float kPaneBottom = -kPaneTop;
 constexpr float kEdge = GuiPack::kCameraExtent;
+// The painted panels' rim and rounded corners: no text stands on them.
+constexpr float kRim = 0.2f;
 
 // A box in the kit's units.
 struct Box {
@@ -155,6 +158,12 @@ TEST_F(GuiPauseLayout, TheResultsTextsStandLeftOfThePaneInsideTheCamerasWidth) {
     EXPECT_LE(box.right, kPaneLeft) << "runs into the info pane";
     EXPECT_GE(box.left, -kEdge) << "cut by the left edge";
     EXPECT_LE(box.top, kEdge);
+    // Inside the panel's painted rim and rounded corners.
+    EXPECT_GE(box.left, GuiPack::kResultPanelX - GuiPack::kResultPanelWidth / 2.0f + kRim)
+        << "on the panel's rim";
+    EXPECT_LE(box.right, GuiPack::kResultPanelX + GuiPack::kResultPanelWidth / 2.0f - kRim)
+        << "on the panel's rim";
+    EXPECT_LE(box.top, yOf(*panel) + GuiPack::kResultPanelTop - kRim) << "on the panel's rim";
   }
 }
 
@@ -179,7 +188,22 @@ TEST_F(GuiPauseLayout, TheHotSeatRowsStandWholeLeftOfThePaneInsideTheCamerasWidt
       EXPECT_LE(box.right, kPaneLeft) << "runs into the info pane";
       EXPECT_GE(box.left, -kEdge);
     }
+    // The row inside the painted panel's rim, the panel below the chrome
+    // and above the screen's buttons.
+    EXPECT_GE(x - half, xOf(*panel) - GuiPack::kHSResultPanelWidth / 2.0f + kRim) << "on the panel's rim";
+    EXPECT_LE(x + half, xOf(*panel) + GuiPack::kHSResultPanelWidth / 2.0f - kRim) << "on the panel's rim";
+    EXPECT_LE(y + GuiPack::kHSResultRowHeight / 2.0f, yOf(*panel) + GuiPack::kHSResultTitleY - kRim)
+        << "over the title";
+    EXPECT_GE(y - GuiPack::kHSResultRowHeight / 2.0f, yOf(*panel) + GuiPack::kHSResultPanelBottom + kRim)
+        << "on the panel's rim";
   }
+  const Jy::Fp::Space* restart = hsRoot_.findSpaceByName("RestartAt");
+  ASSERT_NE(restart, nullptr);
+  const Jy::Fp::Transformable_MaxRectangle* button = rectangleOf(resultButton_, "Area");
+  ASSERT_NE(button, nullptr);
+  EXPECT_GE(yOf(*panel) + GuiPack::kHSResultPanelBottom, boxOf(*button, xOf(*restart), yOf(*restart)).top)
+      << "the panel reaches over the buttons";
+  EXPECT_LE(yOf(*panel) + GuiPack::kHSResultPanelTop, kPaneTop) << "the panel reaches the chrome's corner";
 }
 
 TEST_F(GuiPauseLayout, TheResultsButtonsStandSideBySideInsideTheCamerasWidth) {
