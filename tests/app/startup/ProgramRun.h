@@ -54,6 +54,16 @@ constexpr bool kUnderSanitizers = false;
 // the last frames, where a use after free would come from.
 inline constexpr const char* kChildAsanOptions = "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32";
 
+// The GL driver keeps the shaders it compiled in the cache folder of the
+// home, and each run has a fresh home: every run would compile them all
+// again, up to a second of CPU. The runs of every test share one folder of
+// the build tree instead; the driver keys what it keeps by its own build
+// and the shader, so a shared folder gives the same code and the same
+// pictures.
+inline std::string shaderCacheVariable() {
+  return "MESA_SHADER_CACHE_DIR='" + std::filesystem::absolute(PINBALL_SHADER_CACHE).string() + "' ";
+}
+
 // A fresh temporary folder.
 inline std::string makeFolder() {
   std::string pattern = ::testing::TempDir() + "pinball_table_XXXXXX";
@@ -75,8 +85,8 @@ inline std::string pinballCommand(const std::string& arguments, const std::strin
           ? std::string()
           : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
                 "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
-  return std::string(kChildAsanOptions) + " DISPLAY= WAYLAND_DISPLAY= " + homeVariables + "'" + program +
-         "' " + arguments;
+  return std::string(kChildAsanOptions) + " DISPLAY= WAYLAND_DISPLAY= " + shaderCacheVariable() + homeVariables +
+         "'" + program + "' " + arguments;
 }
 
 inline std::string readWhole(const std::string& path) {
