@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/guipack/GuiArt.h"
 #include "tools/jym/JymWriter.h"
 #include "tools/jyt/JytWriter.h"
 
@@ -38,11 +39,8 @@ JyTool::ModelFile lbRootModel() {
 }
 
 JyTool::ModelFile lbBoardModel() {
-  JyTool::ModelFile m =
-      quadsModel("lb_board", {{"strip", "lb_strip", "gui_lb_strip.jyt", kLBSwitchWidth + 0.4f, 1.5f, 0.0f},
-                              {"line", "lb_line", "gui_white.jyt", kLBPanelWidth, 0.04f, 0.1f}});
-  move(m, 0, 0.0f, kLBSwitchY, 0.05f);
-  move(m, 1, 0.0f, kLBFilterY + 0.35f, 0.1f);
+  JyTool::ModelFile m = quadsModel("lb_board", {{"line", "lb_line", "gui_white.jyt", kLBPanelWidth, 0.04f, 0.1f}});
+  move(m, 0, 0.0f, kLBFilterY + 0.35f, 0.1f);
   place(m, "TableSwitchAt", 0.0f, kLBSwitchY, 0.2f);
   rect(m, "CategoryArea", 5.0f, 0.45f, 0.0f, kLBCategoryY, 0.5f);
   place(m, "CategorySwitchAt", 0.0f, kLBPanelY, 0.6f);
@@ -68,21 +66,29 @@ JyTool::ModelFile lbDialModel() {
 }
 
 JyTool::ModelFile lbSwitchModel() {
-  JyTool::ModelFile m = placesModel("lb_switch");
+  // The strip: the menus' painted panel behind the slots, a little larger
+  // than the carousel's rectangle.
+  JyTool::ModelFile m = quadsModel("lb_switch", {{"band", "lb_strip", kLBStripTexture, kLBStripWidth,
+                                                  kLBStripHeight, -0.1f}});
   rect(m, "Area", kLBSwitchWidth, kLBSwitchHeight, 0.0f, 0.0f, 0.0f);
   rect(m, "Clip", kLBSwitchWidth, kLBSwitchHeight + 0.2f, 0.0f, 0.0f, 0.0f);
   place(m, "IconsAt", 0.0f, 0.0f, 0.1f);
   return m;
 }
 
-JyTool::ModelFile lbSlotModel() {
+JyTool::ModelFile lbSlotModel(int slot) {
+  // Each slot's icon has a material of its own: the carousel fades each
+  // icon at the strip's ends by its material, which a shared one would
+  // give every slot at once (the last slot's fade cut every icon).
+  const std::string material = "lb_slot_icon" + std::to_string(slot);
   JyTool::ModelFile m = quadsModel(
-      "lb_slot",
-      {{"frame", "lb_slot_frame", "gui_highlight.jyt", kLBSlotSize + 0.3f, kLBSlotSize + 0.3f, 0.0f},
-       {"icon", "lb_slot_icon", "gui_white.jyt", kLBSlotIcon, kLBSlotIcon, 0.05f}});
+      "lb_slot", {{"icon", material.c_str(), "gui_white.jyt", kLBSlotIcon, kLBSlotIcon, 0.0f},
+                  {"frame", "lb_slot_frame", kFocusTexture, kLBSlotFrame, kLBSlotFrame, 0.05f}});
   rect(m, "Area", kLBSlotSize, kLBSlotSize, 0.0f, 0.0f, 0.1f);
   return m;
 }
+
+std::string lbSlotFile(int slot) { return "gui_lb_slot" + std::to_string(slot) + ".jym"; }
 
 JyaWriter::Animation lbSlotAnimation() {
   JyaWriter::Animation a;
@@ -92,7 +98,7 @@ JyaWriter::Animation lbSlotAnimation() {
   a.clips.push_back({"select", 10, 19});
   a.clips.push_back({"focus_on", 20, 29});
   a.clips.push_back({"focus_off", 30, 39});
-  // The frame shows on the selected table, focused or not.
+  // The focus glow frames the selected table's icon, focused or not.
   a.nodes.push_back(
       JyaWriter::Node::byName(JyaWriter::categorySpace, "frame", 16, JyaWriter::listBool({{0, 0}, {10, 1}})));
   return a;
@@ -135,10 +141,12 @@ void addLBKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_lb_board.jym", JyTool::writeModel(lbBoardModel())});
   files.push_back({"gui_lb_dial.jym", JyTool::writeModel(lbDialModel())});
   files.push_back({"gui_lb_switch.jym", JyTool::writeModel(lbSwitchModel())});
-  files.push_back({"gui_lb_slot.jym", JyTool::writeModel(lbSlotModel())});
+  for (int slot = 1; slot <= kLBSlots; ++slot)
+    files.push_back({lbSlotFile(slot), JyTool::writeModel(lbSlotModel(slot))});
   files.push_back({"gui_lb_slot.jya", JyaWriter::write(lbSlotAnimation())});
   files.push_back({"gui_lb_panel.jym", JyTool::writeModel(lbPanelModel())});
   files.push_back({"gui_lb_row.jym", JyTool::writeModel(lbRowModel())});
+  files.push_back({kLBStripTexture, paintedTexture({kLBStripTexture, kLBStripColour}, ArtStyle::panel)});
   for (const KitTexture& texture : kLBTextures) {
     files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                          {texture.rgba.begin(), texture.rgba.end()})});
