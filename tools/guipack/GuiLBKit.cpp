@@ -32,15 +32,21 @@ JyTool::ModelFile placesModel(const char* root) {
 }  // namespace
 
 JyTool::ModelFile lbRootModel() {
-  JyTool::ModelFile m = quadsModel("lb_root", {{"quad", "lb_back", "gui_lb_back.jyt", 7.6f, 8.6f, -0.5f}});
+  // The board's window is drawn by the board's model placed on "quad", so
+  // that it may stand below the strip while the clips move "quad" about
+  // the screen's middle.
+  JyTool::ModelFile m = quadsModel("lb_root", {{"quad", "lb_back", kLBBoardTexture.file, 0.01f, 0.01f, -0.5f}});
   addCamera(m, "Cam_GUI");
-  place(m, "DashboardAt", 2.6f, -4.0f, 0.5f);
+  place(m, "DashboardAt", kLBButtonX, kLBButtonY, 0.5f);
   return m;
 }
 
 JyTool::ModelFile lbBoardModel() {
-  JyTool::ModelFile m = quadsModel("lb_board", {{"line", "lb_line", "gui_white.jyt", kLBPanelWidth, 0.04f, 0.1f}});
-  move(m, 0, 0.0f, kLBFilterY + 0.35f, 0.1f);
+  JyTool::ModelFile m = quadsModel(
+      "lb_board", {{"line", "lb_line", "gui_white.jyt", kLBPanelWidth, 0.04f, 0.1f},
+                   {"board", "lb_board", kLBBoardTexture.file, kLBBoardWidth, kLBBoardTop - kLBBoardBottom, -0.2f}});
+  move(m, 0, 0.0f, kLBFilterY + 0.3f, 0.1f);
+  move(m, 1, 0.0f, (kLBBoardTop + kLBBoardBottom) / 2.0f, -0.2f);
   place(m, "TableSwitchAt", 0.0f, kLBSwitchY, 0.2f);
   rect(m, "CategoryArea", 5.0f, 0.45f, 0.0f, kLBCategoryY, 0.5f);
   place(m, "CategorySwitchAt", 0.0f, kLBPanelY, 0.6f);
@@ -50,12 +56,12 @@ JyTool::ModelFile lbBoardModel() {
   rect(m, "ClipArea", kLBPanelWidth, kLBPanelHeight, 0.0f, kLBPanelY, 0.5f);
   rect(m, "LBScrollArea", kLBPanelWidth, kLBPanelHeight, 0.0f, kLBPanelY, 0.5f);
   rect(m, "CategoryNameClipArea", kLBPanelWidth, 0.5f, 0.0f, kLBPanelY + 2.0f, 0.5f);
-  rect(m, "FilterArea", 3.0f, 0.4f, 0.8f, kLBFilterY, 0.5f);
-  place(m, "FilterBtnAt", -2.2f, kLBFilterY, 0.4f);
+  rect(m, "FilterArea", 5.0f, 0.4f, 0.0f, kLBFilterY, 0.5f);
+  place(m, "FilterBtnAt", -kLBButtonX, kLBButtonY, 0.4f);
   place(m, "ArrowLeftAt", -kLBArrowX, kLBPanelY, 0.7f);
   place(m, "ArrowRightAt", kLBArrowX, kLBPanelY, 0.7f);
-  place(m, "ArrowUpAt", kLBArrowX, kLBPanelY + 1.5f, 0.7f);
-  place(m, "ArrowDownAt", kLBArrowX, kLBPanelY - 1.5f, 0.7f);
+  place(m, "ArrowUpAt", kLBArrowX, kLBPanelY + 1.2f, 0.7f);
+  place(m, "ArrowDownAt", kLBArrowX, kLBPanelY - 1.2f, 0.7f);
   return m;
 }
 
@@ -106,7 +112,7 @@ JyaWriter::Animation lbSlotAnimation() {
 
 JyTool::ModelFile lbPanelModel() {
   JyTool::ModelFile m =
-      quadsModel("lb_panel", {{"quad", "lb_panel", "gui_lb_panel.jyt", kLBPanelWidth, kLBPanelHeight, 0.0f},
+      quadsModel("lb_panel", {{"quad", "lb_panel", kLBPanelTexture.file, kLBPanelWidth, kLBPanelHeight, 0.0f},
                               {"overlay", "lb_overlay", "gui_lb_back.jyt", kLBRowWidth, 1.0f, 0.2f}});
   move(m, 1, 0.0f, -1.5f, 0.2f);
   rect(m, "Area", kLBPanelWidth, kLBPanelHeight, 0.0f, 0.0f, 0.05f);
@@ -123,8 +129,8 @@ JyTool::ModelFile lbPanelModel() {
 
 JyTool::ModelFile lbRowModel() {
   JyTool::ModelFile m =
-      quadsModel("lb_row", {{"bg_on", "lb_row_on", "gui_highlight.jyt", kLBRowWidth, kLBRowHeight, 0.0f},
-                            {"bg_off", "lb_row_off", "gui_lb_row.jyt", kLBRowWidth, kLBRowHeight, 0.0f},
+      quadsModel("lb_row", {{"bg_on", "lb_row_on", kLBRowOnTexture.file, kLBRowWidth, kLBRowHeight, 0.0f},
+                            {"bg_off", "lb_row_off", kLBRowTexture.file, kLBRowWidth, kLBRowHeight, 0.0f},
                             {"flag_f", "lb_flag_f", "gui_white.jyt", 0.3f, 0.3f, 0.05f},
                             {"flag_b", "lb_flag_b", "gui_white.jyt", 0.3f, 0.3f, 0.05f}});
   move(m, 2, -1.7f, 0.0f, 0.05f);
@@ -147,10 +153,10 @@ void addLBKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_lb_panel.jym", JyTool::writeModel(lbPanelModel())});
   files.push_back({"gui_lb_row.jym", JyTool::writeModel(lbRowModel())});
   files.push_back({kLBStripTexture, paintedTexture({kLBStripTexture, kLBStripColour}, ArtStyle::panel)});
-  for (const KitTexture& texture : kLBTextures) {
-    files.push_back({texture.file, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
-                                                         {texture.rgba.begin(), texture.rgba.end()})});
-  }
+  files.push_back({kLBBoardTexture.file, paintedTexture(kLBBoardTexture, ArtStyle::window)});
+  files.push_back({kLBPanelTexture.file, paintedTexture(kLBPanelTexture, ArtStyle::panel)});
+  files.push_back({kLBRowTexture.file, listRowTexture(kLBRowTexture, kLBRowWidth / kLBRowHeight)});
+  files.push_back({kLBRowOnTexture.file, listRowTexture(kLBRowOnTexture, kLBRowWidth / kLBRowHeight)});
 }
 
 }  // namespace GuiPack

@@ -3,11 +3,11 @@
 // The leaderboard screen's kit in gui.jyp (GUI units; the camera spans
 // -4..4 across):
 //
-//   gui_lb_root.jym    root "lb_root": the board's backdrop quad "quad"
-//                      (gui_lb_back.jyt) that "gui_button.jya" slides in
-//                      and out, the camera "Cam_GUI" and the place
-//                      "DashboardAt";
-//   gui_lb_board.jym   the board placed on that quad: the carousel's place
+//   gui_lb_root.jym    root "lb_root": the board's anchor "quad" (a speck)
+//                      that "gui_button.jya" slides in and out, the camera
+//                      "Cam_GUI" and the place "DashboardAt";
+//   gui_lb_board.jym   the board placed on that quad: its painted window
+//                      "board" (gui_lb_back.jyt), the carousel's place
 //                      "TableSwitchAt" (kLBSwitchY), the
 //                      category caption's rectangle "CategoryArea", the
 //                      dial's place "CategorySwitchAt", the panel places
@@ -35,7 +35,7 @@
 //                      "CategoryArea" and "FilterArea", "EmptyArea", the
 //                      social overlay "overlay" and its button's place
 //                      "ConnectAt";
-//   gui_lb_row.jym     one row: the backgrounds "bg_on" (gui_highlight.jyt)
+//   gui_lb_row.jym     one row: the painted bars "bg_on" (gui_lb_row_on.jyt)
 //                      and "bg_off" (gui_lb_row.jyt), the flags "flag_f"
 //                      and "flag_b", and the text rectangles "RankArea",
 //                      "NameArea", "TeamArea" and "ScoreArea".
@@ -74,13 +74,36 @@ inline constexpr float kLBRowStep = 0.55f;
 inline constexpr int kLBRows = 7;
 inline constexpr float kLBRowWidth = 5.6f;
 inline constexpr float kLBRowHeight = 0.5f;
-inline constexpr float kLBFilterY = -3.2f;
-inline constexpr float kLBArrowX = 3.5f;
-inline constexpr std::array<KitTexture, 3> kLBTextures = {{
-    {"gui_lb_back.jyt", {15, 20, 45, 255}},
-    {"gui_lb_panel.jyt", {35, 55, 110, 255}},
-    {"gui_lb_row.jyt", {20, 30, 70, 255}},
-}};
+inline constexpr float kLBFilterY = -3.05f;
+inline constexpr float kLBArrowX = 3.42f;
+// The board: the menus' painted window under the strip, from kLBBoardTop
+// down to kLBBoardBottom; along its foot the filter in force and, side by
+// side, the Filter and Dashboard buttons (the pause column's painted
+// buttons, kLBButtonWidth x kLBButtonHeight), their focus glows apart.
+inline constexpr float kLBBoardWidth = 7.6f;
+inline constexpr float kLBBoardTop = 2.65f;
+inline constexpr float kLBBoardBottom = -4.45f;
+inline constexpr float kLBButtonWidth = 3.2f;
+inline constexpr float kLBButtonHeight = 0.7f;
+inline constexpr float kLBButtonFocusMargin = 0.2f;
+inline constexpr float kLBButtonX = 1.75f;
+inline constexpr float kLBButtonY = -3.85f;
+static_assert(kLBSwitchY - kLBStripHeight / 2.0f >= kLBBoardTop, "the strip runs over the board");
+static_assert(kLBButtonX - (kLBButtonWidth + kLBButtonFocusMargin) / 2.0f >= 0.0f, "the buttons' glows meet");
+static_assert(kLBButtonX + kLBButtonWidth / 2.0f <= kLBBoardWidth / 2.0f - 0.15f, "a button runs over the board's side");
+static_assert(kLBButtonY - (kLBButtonHeight + kLBButtonFocusMargin) / 2.0f >= kLBBoardBottom + 0.1f,
+              "the buttons hang over the board's foot");
+static_assert(kLBButtonY + (kLBButtonHeight + kLBButtonFocusMargin) / 2.0f <= kLBFilterY - 0.2f,
+              "the buttons reach the filter's caption");
+static_assert(kLBFilterY + 0.2f <= kLBPanelY - kLBPanelHeight / 2.0f, "the filter's caption runs into the panel");
+// The arrows: round buttons right and left of the panel, clear of it.
+inline constexpr float kLBArrowSize = 0.6f;
+static_assert(kLBArrowX - kLBArrowSize / 2.0f >= kLBPanelWidth / 2.0f + 0.1f, "an arrow covers the panel");
+static_assert(kLBArrowX + kLBArrowSize / 2.0f <= kLBBoardWidth / 2.0f - 0.05f, "an arrow runs off the board");
+inline constexpr KitTexture kLBBoardTexture = {"gui_lb_back.jyt", {15, 20, 45, 255}};
+inline constexpr KitTexture kLBPanelTexture = {"gui_lb_panel.jyt", {35, 55, 110, 255}};
+inline constexpr KitTexture kLBRowTexture = {"gui_lb_row.jyt", {20, 30, 70, 255}};
+inline constexpr KitTexture kLBRowOnTexture = {"gui_lb_row_on.jyt", {255, 214, 40, 255}};
 
 JyTool::ModelFile lbRootModel();
 JyTool::ModelFile lbBoardModel();
