@@ -35,7 +35,8 @@ JyTool::ModelFile lbRootModel() {
   // The board's window is drawn by the board's model placed on "quad", so
   // that it may stand below the strip while the clips move "quad" about
   // the screen's middle.
-  JyTool::ModelFile m = quadsModel("lb_root", {{"quad", "lb_back", kLBBoardTexture.file, 0.01f, 0.01f, -0.5f}});
+  JyTool::ModelFile m =
+      quadsModel("lb_root", {{"quad", "lb_back", kLBBoardTexture.file, 0.01f, 0.01f, -0.5f}});
   addCamera(m, "Cam_GUI");
   place(m, "DashboardAt", kLBButtonX, kLBButtonY, 0.5f);
   return m;
@@ -43,8 +44,9 @@ JyTool::ModelFile lbRootModel() {
 
 JyTool::ModelFile lbBoardModel() {
   JyTool::ModelFile m = quadsModel(
-      "lb_board", {{"line", "lb_line", "gui_white.jyt", kLBPanelWidth, 0.04f, 0.1f},
-                   {"board", "lb_board", kLBBoardTexture.file, kLBBoardWidth, kLBBoardTop - kLBBoardBottom, -0.2f}});
+      "lb_board",
+      {{"line", "lb_line", "gui_white.jyt", kLBPanelWidth, 0.04f, 0.1f},
+       {"board", "lb_board", kLBBoardTexture.file, kLBBoardWidth, kLBBoardTop - kLBBoardBottom, -0.2f}});
   move(m, 0, 0.0f, kLBFilterY + 0.3f, 0.1f);
   move(m, 1, 0.0f, (kLBBoardTop + kLBBoardBottom) / 2.0f, -0.2f);
   place(m, "TableSwitchAt", 0.0f, kLBSwitchY, 0.2f);
@@ -74,8 +76,8 @@ JyTool::ModelFile lbDialModel() {
 JyTool::ModelFile lbSwitchModel() {
   // The strip: the menus' painted panel behind the slots, a little larger
   // than the carousel's rectangle.
-  JyTool::ModelFile m = quadsModel("lb_switch", {{"band", "lb_strip", kLBStripTexture, kLBStripWidth,
-                                                  kLBStripHeight, -0.1f}});
+  JyTool::ModelFile m =
+      quadsModel("lb_switch", {{"band", "lb_strip", kLBStripTexture, kLBStripWidth, kLBStripHeight, -0.1f}});
   rect(m, "Area", kLBSwitchWidth, kLBSwitchHeight, 0.0f, 0.0f, 0.0f);
   rect(m, "Clip", kLBSwitchWidth, kLBSwitchHeight + 0.2f, 0.0f, 0.0f, 0.0f);
   place(m, "IconsAt", 0.0f, 0.0f, 0.1f);
@@ -87,9 +89,9 @@ JyTool::ModelFile lbSlotModel(int slot) {
   // icon at the strip's ends by its material, which a shared one would
   // give every slot at once (the last slot's fade cut every icon).
   const std::string material = "lb_slot_icon" + std::to_string(slot);
-  JyTool::ModelFile m = quadsModel(
-      "lb_slot", {{"icon", material.c_str(), "gui_white.jyt", kLBSlotIcon, kLBSlotIcon, 0.0f},
-                  {"frame", "lb_slot_frame", kFocusTexture, kLBSlotFrame, kLBSlotFrame, 0.05f}});
+  JyTool::ModelFile m =
+      quadsModel("lb_slot", {{"icon", material.c_str(), "gui_white.jyt", kLBSlotIcon, kLBSlotIcon, 0.0f},
+                             {"frame", "lb_slot_frame", kFocusTexture, kLBSlotFrame, kLBSlotFrame, 0.05f}});
   rect(m, "Area", kLBSlotSize, kLBSlotSize, 0.0f, 0.0f, 0.1f);
   return m;
 }

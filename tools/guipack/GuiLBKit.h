@@ -90,12 +90,14 @@ inline constexpr float kLBButtonX = 1.75f;
 inline constexpr float kLBButtonY = -3.85f;
 static_assert(kLBSwitchY - kLBStripHeight / 2.0f >= kLBBoardTop, "the strip runs over the board");
 static_assert(kLBButtonX - (kLBButtonWidth + kLBButtonFocusMargin) / 2.0f >= 0.0f, "the buttons' glows meet");
-static_assert(kLBButtonX + kLBButtonWidth / 2.0f <= kLBBoardWidth / 2.0f - 0.15f, "a button runs over the board's side");
+static_assert(kLBButtonX + kLBButtonWidth / 2.0f <= kLBBoardWidth / 2.0f - 0.15f,
+              "a button runs over the board's side");
 static_assert(kLBButtonY - (kLBButtonHeight + kLBButtonFocusMargin) / 2.0f >= kLBBoardBottom + 0.1f,
               "the buttons hang over the board's foot");
 static_assert(kLBButtonY + (kLBButtonHeight + kLBButtonFocusMargin) / 2.0f <= kLBFilterY - 0.2f,
               "the buttons reach the filter's caption");
-static_assert(kLBFilterY + 0.2f <= kLBPanelY - kLBPanelHeight / 2.0f, "the filter's caption runs into the panel");
+static_assert(kLBFilterY + 0.2f <= kLBPanelY - kLBPanelHeight / 2.0f,
+              "the filter's caption runs into the panel");
 // The arrows: round buttons right and left of the panel, clear of it.
 inline constexpr float kLBArrowSize = 0.6f;
 static_assert(kLBArrowX - kLBArrowSize / 2.0f >= kLBPanelWidth / 2.0f + 0.1f, "an arrow covers the panel");
