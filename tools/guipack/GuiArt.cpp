@@ -340,6 +340,16 @@ std::vector<std::uint8_t> pageMark() {
   return encode(canvas);
 }
 
+std::vector<std::uint8_t> listRowTexture(const KitTexture& texture, float aspect) {
+  const Colour c = kitColour(texture);
+  const int height = std::max(8, static_cast<int>(static_cast<float>(kEdge) * 4.0f / aspect));
+  Canvas canvas = Canvas::clear(kEdge * 4, height, aspect, 1.0f);
+  canvas.roundedRectangle({0.02f, 0.04f}, {aspect - 0.02f, 0.96f}, 0.3f, flat(shadeOf(c, -0.55f, 1.0f)));
+  canvas.roundedRectangle({0.07f, 0.12f}, {aspect - 0.07f, 0.88f}, 0.24f, bevel(c, 0.35f, 0.4f, 0.3f));
+  canvas.roundedFrame({0.07f, 0.12f}, {aspect - 0.07f, 0.88f}, 0.24f, 0.03f, shadeOf(c, 0.5f, 0.7f));
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> infoPageTexture(const KitTexture& texture, float aspect) {
   const Colour c = kitColour(texture);
   // A page's shape, so that its corners stay round and its rims even.

@@ -96,6 +96,11 @@ std::vector<std::uint8_t> pageMark();
 // flat between the rules, where the description's text sits.
 std::vector<std::uint8_t> infoPageTexture(const KitTexture& texture, float aspect);
 
+// A list row `aspect` times as wide as high: a rounded bar with a dark
+// rim, lighter along its top and darker along its bottom, its kit colour
+// flat over the middle where the row's texts sit.
+std::vector<std::uint8_t> listRowTexture(const KitTexture& texture, float aspect);
+
 // The game's name on the splash: a logo wider than high, or higher than
 // wide for the portrait screen.
 inline constexpr const char* kSplashPortraitTexture = "gui_splash_p.jyt";

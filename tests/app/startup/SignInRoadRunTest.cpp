@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tests/app/startup/ServerProcess.h"
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
+#include "tools/guipack/GuiLBKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiTrophyKit.h"
 
@@ -217,6 +219,91 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
       EXPECT_EQ(ProgramRun::countColour(picture, colour, 0, picture.width), 0) << name;
     }
     if (std::string(mark).find("trophies") != std::string::npos) expectTrophyScreen(picture);
+  }
+
+  // The leaderboards as a player sees them, in both menus. The menus'
+  // camera shows the kit's -4..4 across, centred; the board rests there.
+  for (const char* mark : {"leaderboards", "table-leaderboards", "trophies", "table-trophies"}) {
+    SCOPED_TRACE(mark);
+    const std::string path = dir_ + "/road-" + std::to_string(marks[mark]) + ".png";
+    // Kept for a person to look at.
+    std::filesystem::create_directories(PINBALL_PICTURES "/menus");
+    std::filesystem::copy_file(path, PINBALL_PICTURES "/menus/signin_" + std::string(mark) + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(path, error)) << error;
+    const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
+    const auto pixel = [&](float kx, float ky) {
+      const int px = static_cast<int>(picture.width / 2.0 + kx * unit);
+      const int py = static_cast<int>(picture.height / 2.0 - ky * unit);
+      return picture.contains(px, py) ? picture.at(px, py) : std::array<std::uint8_t, 4>{};
+    };
+    // The plain highlight block (a yellow square over the selected table's
+    // icon, or the extra board's icon) is gone from the strip.
+    const std::array<std::uint8_t, 4> highlight = {240, 220, 40, 255};
+    const auto isHighlight = [&](const std::array<std::uint8_t, 4>& c) {
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(c[k] - highlight[k]) > 8) return false;
+      return true;
+    };
+    const bool board = std::string(mark).find("leaderboards") != std::string::npos;
+    // The strip's row: the leaderboard board's, or the trophy panel's
+    // (its switch stands 2.2 up).
+    const float stripY = board ? GuiPack::kLBSwitchY : 2.2f;
+    int blocks = 0;
+    for (float ky = stripY - GuiPack::kLBStripHeight / 2.0f; ky < stripY + GuiPack::kLBStripHeight / 2.0f;
+         ky += 0.03f)
+      for (float kx = -GuiPack::kLBStripWidth / 2.0f; kx < GuiPack::kLBStripWidth / 2.0f; kx += 0.03f)
+        blocks += isHighlight(pixel(kx, ky)) ? 1 : 0;
+    EXPECT_LT(blocks, 10) << "a highlight block in the strip";
+    // The selected slot in the middle is framed by the focus glow, just
+    // outside its icon, on all four sides.
+    const auto glowNear = [&](float kx, float ky, float dx, float dy) {
+      for (float t = -0.08f; t <= 0.08f; t += 0.01f) {
+        const std::array<std::uint8_t, 4> c = pixel(kx + dx * t, ky + dy * t);
+        if (c[0] > 140 && c[1] > 120 && c[2] < 100 && c[0] > c[2] + 80) return true;
+      }
+      return false;
+    };
+    const float ring = 0.41f * GuiPack::kLBSlotFrame;
+    EXPECT_TRUE(glowNear(-ring, stripY, 1.0f, 0.0f)) << "no glow left of the selected icon";
+    EXPECT_TRUE(glowNear(ring, stripY, 1.0f, 0.0f)) << "no glow right of the selected icon";
+    EXPECT_TRUE(glowNear(0.0f, stripY + ring, 0.0f, 1.0f)) << "no glow above the selected icon";
+    EXPECT_TRUE(glowNear(0.0f, stripY - ring, 0.0f, 1.0f)) << "no glow below the selected icon";
+    if (!board) continue;
+    // The round arrows beside the panel: their sky-blue faces below the
+    // heads (left and right of the panel, up and down on its right).
+    const auto skyBlue = [](const std::array<std::uint8_t, 4>& c) {
+      return c[2] > 180 && c[1] > 140 && c[0] < 150;
+    };
+    for (const float kx : {-GuiPack::kLBArrowX, GuiPack::kLBArrowX})
+      EXPECT_TRUE(skyBlue(pixel(kx, GuiPack::kLBPanelY - 0.14f))) << "no arrow at " << kx;
+    for (const float dy : {-1.2f, 1.2f})
+      EXPECT_TRUE(skyBlue(pixel(GuiPack::kLBArrowX - 0.15f, GuiPack::kLBPanelY + dy)))
+          << "no arrow at " << dy;
+    // The Filter and Dashboard buttons: painted red faces with their white
+    // captions on them (they were plain squares hiding their captions).
+    for (const float bx : {-GuiPack::kLBButtonX, GuiPack::kLBButtonX}) {
+      SCOPED_TRACE(bx);
+      int ink = 0;
+      for (float kx = bx - 1.2f; kx < bx + 1.2f; kx += 0.02f)
+        for (float ky = GuiPack::kLBButtonY - 0.2f; ky < GuiPack::kLBButtonY + 0.2f; ky += 0.02f) {
+          const std::array<std::uint8_t, 4> c = pixel(kx, ky);
+          // The small caption's strokes blend into the red face; the
+          // face's own gloss stays far redder.
+          ink += c[0] > 200 && c[1] > 150 && c[2] > 150 ? 1 : 0;
+        }
+      EXPECT_GE(ink, 10) << "no caption on the button";
+      const std::array<std::uint8_t, 4> face =
+          pixel(bx - GuiPack::kLBButtonWidth / 2.0f + 0.3f, GuiPack::kLBButtonY);
+      EXPECT_TRUE(face[0] > 150 && face[1] < 90 && face[2] < 90) << "no painted face";
+      // The board's window goes on under the button's foot: the button
+      // stands inside it.
+      const std::array<std::uint8_t, 4> below =
+          pixel(bx, GuiPack::kLBButtonY - GuiPack::kLBButtonHeight / 2.0f - 0.2f);
+      EXPECT_LT(below[0] + below[1] + below[2], 200) << "no board under the button";
+    }
   }
 }
 
