@@ -52,7 +52,7 @@ std::function<Colour(float)> flat(const Colour& c) {
 }
 
 std::vector<std::uint8_t> encode(const Canvas& canvas) {
-  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
+  return JyTool::mippedPlaneJyt(canvas.width(), canvas.height(), canvas.rgba());
 }
 
 // `lowBand`: how far up from the bottom the face darkens.

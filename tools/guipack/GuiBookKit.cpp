@@ -134,7 +134,7 @@ std::vector<std::uint8_t> bookIllustration(std::size_t chapter, bool portrait) {
       scoringScene(canvas);
       break;
   }
-  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
+  return JyTool::mippedPlaneJyt(canvas.width(), canvas.height(), canvas.rgba());
 }
 
 }  // namespace

@@ -83,8 +83,7 @@ void addControlsKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_controls.jym", JyTool::writeModel(controlsModel())});
   files.push_back({"gui_controls_warning.jya", JyaWriter::write(warningAnimation())});
   files.push_back(
-      {"gui_controls_warning.jyt", JyTool::encodePlaneJyt(kWarningPixels, kWarningPixels,
-                                                          Jy::PixelFormat::R8G8B8A8, 1, warningPixels())});
+      {"gui_controls_warning.jyt", JyTool::mippedPlaneJyt(kWarningPixels, kWarningPixels, warningPixels())});
 }
 
 }  // namespace GuiPack

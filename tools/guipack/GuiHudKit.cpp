@@ -150,16 +150,16 @@ void addHudKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"tablegui_challenge.jya", JyaWriter::write(buttonAnimation({"quad", "Text"}))});
   files.push_back(
       {"gui_icon_not_ok.jyt",
-       JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, notOkIconPixels())});
+       JyTool::mippedPlaneJyt(kHudIconSize, kHudIconSize, notOkIconPixels())});
   files.push_back(
       {"gui_icon_pause.jyt",
-       JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, pauseIconPixels())});
+       JyTool::mippedPlaneJyt(kHudIconSize, kHudIconSize, pauseIconPixels())});
   files.push_back(
       {"gui_icon_cam.jyt",
-       JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, cameraIconPixels())});
+       JyTool::mippedPlaneJyt(kHudIconSize, kHudIconSize, cameraIconPixels())});
   files.push_back(
       {"gui_icon_launch.jyt",
-       JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, launchIconPixels())});
+       JyTool::mippedPlaneJyt(kHudIconSize, kHudIconSize, launchIconPixels())});
 }
 
 }  // namespace GuiPack

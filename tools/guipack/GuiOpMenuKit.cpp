@@ -105,7 +105,7 @@ JyTool::ModelFile opMenuModel() {
 
 void addOpMenuKitFiles(std::vector<PackageFile>& files) {
   const auto icon = [](std::vector<std::uint8_t> pixels) {
-    return JyTool::encodePlaneJyt(kHudIconSize, kHudIconSize, Jy::PixelFormat::R8G8B8A8, 1, pixels);
+    return JyTool::mippedPlaneJyt(kHudIconSize, kHudIconSize, pixels);
   };
   files.push_back({"gui_opmenu.jym", JyTool::writeModel(opMenuModel())});
   files.push_back({"gui_icon_left.jyt", icon(arrowIconPixels(false))});

@@ -174,7 +174,7 @@ std::vector<std::uint8_t> trophyCup(bool locked) {
     paintCup(canvas, metal(kTrophyGold));
     canvas.glow({0.36f, 0.24f}, 0.08f, DemoTable::rgb(255, 255, 255, 0.9f));
   }
-  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
+  return JyTool::mippedPlaneJyt(canvas.width(), canvas.height(), canvas.rgba());
 }
 
 void addTrophyKitFiles(std::vector<PackageFile>& files) {

@@ -270,7 +270,7 @@ std::vector<std::uint8_t> backgroundPicture(bool portrait, bool plungerLit) {
   const float tableWidth = std::min(tableHeight * 0.52f, kTutorialShortSide * kBackgroundScale * 0.94f);
   paintTable(canvas, spanX / 2.0f - tableWidth / 2.0f, screenTop + screenHeight * 0.03f,
              spanX / 2.0f + tableWidth / 2.0f, screenTop + screenHeight * 0.03f + tableHeight, plungerLit);
-  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
+  return JyTool::mippedPlaneJyt(canvas.width(), canvas.height(), canvas.rgba());
 }
 
 // The markers: a glowing yellow ring round a control, and a glowing arrow
@@ -295,7 +295,7 @@ std::vector<std::uint8_t> markerPicture(bool arrow) {
     canvas.ring({0.5f, 0.5f}, 0.32f, 0.4f, bright);
     canvas.ring({0.5f, 0.5f}, 0.35f, 0.37f, DemoTable::rgb(255, 250, 200));
   }
-  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
+  return JyTool::mippedPlaneJyt(canvas.width(), canvas.height(), canvas.rgba());
 }
 
 }  // namespace

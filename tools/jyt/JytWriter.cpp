@@ -1,5 +1,6 @@
 #include "tools/jyt/JytWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -53,6 +54,68 @@ std::vector<std::uint8_t> encodePlaneJyt(std::int32_t width, std::int32_t height
   }
   if (!pixels.empty()) std::memcpy(texture->pixels, pixels.data(), pixels.size());
   return encodeJyt(*texture);
+}
+
+namespace {
+
+bool isPowerOfTwo(std::int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The next level of an RGBA level: each pixel the alpha-weighted average of
+// the (up to) 2x2 pixels above it.
+std::vector<std::uint8_t> halvedRgba(const std::uint8_t* level, std::int32_t width, std::int32_t height) {
+  const std::int32_t w = std::max(1, width / 2);
+  const std::int32_t h = std::max(1, height / 2);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  for (std::int32_t y = 0; y < h; ++y) {
+    for (std::int32_t x = 0; x < w; ++x) {
+      std::uint32_t colour[3] = {0, 0, 0};
+      std::uint32_t plain[3] = {0, 0, 0};
+      std::uint32_t alpha = 0;
+      std::uint32_t count = 0;
+      for (std::int32_t dy = 0; dy < (height > 1 ? 2 : 1); ++dy) {
+        for (std::int32_t dx = 0; dx < (width > 1 ? 2 : 1); ++dx) {
+          const std::uint8_t* p =
+              level + (static_cast<std::size_t>(2 * y + dy) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(2 * x + dx)) * 4;
+          for (int c = 0; c < 3; ++c) {
+            colour[c] += std::uint32_t{p[c]} * p[3];
+            plain[c] += p[c];
+          }
+          alpha += p[3];
+          ++count;
+        }
+      }
+      std::uint8_t* q = out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                      static_cast<std::size_t>(x)) * 4;
+      for (int c = 0; c < 3; ++c) {
+        q[c] = static_cast<std::uint8_t>(alpha > 0 ? (colour[c] + alpha / 2) / alpha : (plain[c] + count / 2) / count);
+      }
+      q[3] = static_cast<std::uint8_t>((alpha + count / 2) / count);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> mippedPlaneJyt(std::int32_t width, std::int32_t height,
+                                         const std::vector<std::uint8_t>& rgba) {
+  if (width < 1 || height < 1 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    JY_FATAL("mippedPlaneJyt: pixels do not match the size");
+  }
+  if (!isPowerOfTwo(width) || !isPowerOfTwo(height))
+    return encodePlaneJyt(width, height, Jy::PixelFormat::R8G8B8A8, 1, rgba);
+  std::vector<std::uint8_t> chain = rgba;
+  std::int32_t levels = 1;
+  std::size_t at = 0;
+  for (std::int32_t w = width, h = height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+    const std::vector<std::uint8_t> next = halvedRgba(chain.data() + at, w, h);
+    at += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    chain.insert(chain.end(), next.begin(), next.end());
+    ++levels;
+  }
+  return encodePlaneJyt(width, height, Jy::PixelFormat::R8G8B8A8, levels, chain);
 }
 
 std::vector<std::uint8_t> solidPlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,

@@ -28,6 +28,14 @@ std::vector<std::uint8_t> encodeJyt(const Jy::Texture& texture);
 std::vector<std::uint8_t> encodePlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,
                                          std::int32_t levels, const std::vector<std::uint8_t>& pixels);
 
+// An R8G8B8A8 picture (`rgba`, rows in order) with its complete mip chain,
+// each level the box average of the one above weighted by alpha, so that the
+// clear black around painted art does not darken its edges. The renderer only
+// samples a chain of a power-of-two texture, so any other size keeps one
+// level.
+std::vector<std::uint8_t> mippedPlaneJyt(std::int32_t width, std::int32_t height,
+                                         const std::vector<std::uint8_t>& rgba);
+
 // One level of a single colour: `pixel` holds the format's bytes of a pixel.
 std::vector<std::uint8_t> solidPlaneJyt(std::int32_t width, std::int32_t height, Jy::PixelFormat format,
                                         const std::vector<std::uint8_t>& pixel);

@@ -9,10 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jy/io/InputStream.h"
 #include "jy/render/BitmapLoader.h"
+#include "jy/render/PixelFormat.h"
 #include "jy/render/Texture.h"
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiPack.h"
@@ -334,4 +336,26 @@ TEST(GuiArt, AMedalIsAMetalDiscOnARibbonWithItsPlaceStruckIn) {
   for (std::size_t a = 0; a < medals.size(); ++a)
     for (std::size_t b = a + 1; b < medals.size(); ++b)
       EXPECT_NE(medals[a].pixels, medals[b].pixels) << a << b;
+}
+
+// The menus draw their art smaller than it is painted, so each painted
+// texture carries its whole mip chain (a renderer filtering a minified
+// texture without one reads every texel under a pixel).
+TEST(GuiArtMips, ThePaintedTexturesCarryTheirWholeMipChain) {
+  const GuiPack::KitTexture& red = kit("gui_button.jyt");
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> art = {
+      {"button", GuiPack::paintedTexture(red, GuiPack::ArtStyle::button)},
+      {"panel", GuiPack::paintedTexture(red, GuiPack::ArtStyle::panel)},
+      {"focus", GuiPack::focusTexture()},
+      {"home", GuiPack::homeIcon()},
+      {"backdrop", GuiPack::menuBackdrop(red)},
+  };
+  for (const auto& [name, bytes] : art) {
+    Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    Jy::SharedPointer<Jy::Texture> loaded(Jy::BitmapLoader::sloadTexture(stream, nullptr, nullptr));
+    const auto* texture = dynamic_cast<const Jy::PlaneTexture*>(loaded.get());
+    ASSERT_NE(texture, nullptr) << name;
+    EXPECT_GT(texture->nMipmaps, 1) << name;
+    EXPECT_EQ(texture->nMipmaps, Jy::fullMipChainLength(texture->width, texture->height)) << name;
+  }
 }
