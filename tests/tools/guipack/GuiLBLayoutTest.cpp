@@ -13,33 +13,20 @@
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
+#include "tests/tools/guipack/KitBoxes.h"
 #include "tools/guipack/GuiLBKit.h"
 #include "tools/guipack/GuiPack.h"
 
 namespace {
 
-// A box in the kit's units.
-struct Box {
-  float left, right, bottom, top;
-};
+using KitBoxes::Box;
+using KitBoxes::boxOf;
+using KitBoxes::rectangleOf;
+using KitBoxes::scaleOf;
+using KitBoxes::xOf;
+using KitBoxes::yOf;
 
-float xOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[12]; }
-float yOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[13]; }
-float scaleOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[0]; }
 
-const Jy::Fp::Transformable_MaxRectangle* rectangleOf(Jy::Fp::Model& model, const char* name) {
-  Jy::Fp::Space* node = model.findSpaceByName(Jy::PureString(name));
-  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable_MaxRectangle::staticTypeInfo()))
-    return nullptr;
-  return static_cast<Jy::Fp::Transformable_MaxRectangle*>(node);
-}
-
-// A rectangle of a model placed at (x, y) with `scale`.
-Box boxOf(const Jy::Fp::Transformable_MaxRectangle& area, float x, float y, float scale = 1.0f) {
-  const float cx = x + scale * xOf(area), cy = y + scale * yOf(area);
-  const float w = scale * area.width / 2.0f, h = scale * area.length / 2.0f;
-  return {cx - w, cx + w, cy - h, cy + h};
-}
 
 Box centred(float x, float y, float width, float height) {
   return {x - width / 2.0f, x + width / 2.0f, y - height / 2.0f, y + height / 2.0f};

@@ -15,38 +15,26 @@
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
+#include "tests/tools/guipack/KitBoxes.h"
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
 
 namespace {
 
+using KitBoxes::Box;
+using KitBoxes::boxOf;
+using KitBoxes::overlap;
+using KitBoxes::rectangleOf;
+using KitBoxes::scaleOf;
+using KitBoxes::xOf;
+using KitBoxes::yOf;
+
 constexpr float kEdge = GuiPack::kCameraExtent;
 constexpr float kPaneLeft = GuiPack::kInfoPaneX - GuiPack::kInfoPaneWidth / 2.0f;
 constexpr float kPaneTop = GuiPack::kInfoPaneHeight / 2.0f;
 
-struct Box {
-  float left, right, bottom, top;
-};
 
-float xOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[12]; }
-float yOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[13]; }
-float scaleOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[0]; }
-
-const Jy::Fp::Transformable_MaxRectangle* rectangleOf(Jy::Fp::Model& model, const char* name) {
-  Jy::Fp::Space* node = model.findSpaceByName(Jy::PureString(name));
-  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable_MaxRectangle::staticTypeInfo()))
-    return nullptr;
-  return static_cast<Jy::Fp::Transformable_MaxRectangle*>(node);
-}
-
-// The box of `area` (a rectangle of a model) with the model placed at
-// (x, y) and scaled by `scale`.
-Box boxOf(const Jy::Fp::Transformable_MaxRectangle& area, float x, float y, float scale = 1.0f) {
-  const float cx = x + scale * xOf(area), cy = y + scale * yOf(area);
-  const float w = scale * area.width / 2.0f, h = scale * area.length / 2.0f;
-  return {cx - w, cx + w, cy - h, cy + h};
-}
 
 // A model placed on a dummy of another: the box of its rectangle "Area".
 Box boxOnDummy(Jy::Fp::Model& placed, Jy::Fp::Model& host, const char* dummy) {
@@ -55,10 +43,6 @@ Box boxOnDummy(Jy::Fp::Model& placed, Jy::Fp::Model& host, const char* dummy) {
   EXPECT_TRUE(area != nullptr && at != nullptr) << dummy;
   if (area == nullptr || at == nullptr) return {0, 0, 0, 0};
   return boxOf(*area, xOf(*at), yOf(*at), scaleOf(*at));
-}
-
-bool overlap(const Box& a, const Box& b) {
-  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
 void expectInsideTheCamera(const Box& box) {

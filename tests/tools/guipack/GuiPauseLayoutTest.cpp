@@ -19,6 +19,7 @@
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
+#include "tests/tools/guipack/KitBoxes.h"
 #include "tools/guipack/GuiHSResultKit.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
@@ -27,6 +28,14 @@
 
 namespace {
 
+using KitBoxes::Box;
+using KitBoxes::boxOf;
+using KitBoxes::overlap;
+using KitBoxes::rectangleOf;
+using KitBoxes::scaleOf;
+using KitBoxes::xOf;
+using KitBoxes::yOf;
+
 constexpr float kPaneLeft = GuiPack::kInfoPaneX - GuiPack::kInfoPaneWidth / 2.0f;
 constexpr float kPaneTop = GuiPack::kInfoPaneHeight / 2.0f;
 constexpr float kPaneBottom = -kPaneTop;
@@ -34,33 +43,7 @@ constexpr float kEdge = GuiPack::kCameraExtent;
 // The painted panels' rim and rounded corners: no text stands on them.
 constexpr float kRim = 0.2f;
 
-// A box in the kit's units.
-struct Box {
-  float left, right, bottom, top;
-};
 
-// A node's place (its world translation) and scale across.
-float xOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[12]; }
-float yOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[13]; }
-float scaleOf(const Jy::Fp::Space& node) { return node.worldMatrix().m[0]; }
-
-const Jy::Fp::Transformable_MaxRectangle* rectangleOf(Jy::Fp::Model& model, const std::string& name) {
-  Jy::Fp::Space* node = model.findSpaceByName(Jy::PureString(name.c_str()));
-  if (node == nullptr || !node->isInstanceOf(Jy::Fp::Transformable_MaxRectangle::staticTypeInfo()))
-    return nullptr;
-  return static_cast<Jy::Fp::Transformable_MaxRectangle*>(node);
-}
-
-// The box of a rectangle of `model` placed at (x, y) with `scale`.
-Box boxOf(const Jy::Fp::Transformable_MaxRectangle& area, float x, float y, float scale = 1.0f) {
-  const float cx = x + scale * xOf(area), cy = y + scale * yOf(area);
-  const float w = scale * area.width / 2.0f, h = scale * area.length / 2.0f;
-  return {cx - w, cx + w, cy - h, cy + h};
-}
-
-bool overlap(const Box& a, const Box& b) {
-  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
-}
 
 class GuiPauseLayout : public ::testing::Test {
  protected:
