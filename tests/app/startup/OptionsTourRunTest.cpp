@@ -72,17 +72,26 @@ bool yellow(const std::array<std::uint8_t, 4>& p) {
 // Pixels of a picture inside a kit rectangle (centre and size in GUI
 // units; the camera shows the kit's -extent..extent across, centred) that
 // `match` takes.
-template <class Match>
-int countIn(const PictureFile& picture, float x, float y, float width, float height, Match match) {
+struct Span {
+  int left, right, top, bottom;
+};
+
+// The pixels a kit rectangle covers, cut to the picture.
+Span spanOf(const PictureFile& picture, float x, float y, float width, float height) {
   const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
   const double cx = picture.width / 2.0 + x * unit, cy = picture.height / 2.0 - y * unit;
-  const int left = std::max(0, static_cast<int>(cx - width * unit / 2.0));
-  const int right = std::min(picture.width, static_cast<int>(cx + width * unit / 2.0));
-  const int top = std::max(0, static_cast<int>(cy - height * unit / 2.0));
-  const int bottom = std::min(picture.height, static_cast<int>(cy + height * unit / 2.0));
+  return {std::max(0, static_cast<int>(cx - width * unit / 2.0)),
+          std::min(picture.width, static_cast<int>(cx + width * unit / 2.0)),
+          std::max(0, static_cast<int>(cy - height * unit / 2.0)),
+          std::min(picture.height, static_cast<int>(cy + height * unit / 2.0))};
+}
+
+template <class Match>
+int countIn(const PictureFile& picture, float x, float y, float width, float height, Match match) {
+  const Span span = spanOf(picture, x, y, width, height);
   int n = 0;
-  for (int py = top; py < bottom; ++py)
-    for (int px = left; px < right; ++px) n += match(picture.at(px, py)) ? 1 : 0;
+  for (int py = span.top; py < span.bottom; ++py)
+    for (int px = span.left; px < span.right; ++px) n += match(picture.at(px, py)) ? 1 : 0;
   return n;
 }
 
@@ -108,12 +117,7 @@ bool trough(const std::array<std::uint8_t, 4>& p) { return std::max({p[0], p[1],
 // The number of 4 x 4 blocks of plain white inside a kit rectangle: a
 // widget drawn on a bare white texture, not its art.
 int whiteBlocksIn(const PictureFile& picture, float x, float y, float width, float height) {
-  const double unit = picture.width / (2.0 * GuiPack::kCameraExtent);
-  const double cx = picture.width / 2.0 + x * unit, cy = picture.height / 2.0 - y * unit;
-  const int left = std::max(0, static_cast<int>(cx - width * unit / 2.0));
-  const int right = std::min(picture.width, static_cast<int>(cx + width * unit / 2.0));
-  const int top = std::max(0, static_cast<int>(cy - height * unit / 2.0));
-  const int bottom = std::min(picture.height, static_cast<int>(cy + height * unit / 2.0));
+  const auto [left, right, top, bottom] = spanOf(picture, x, y, width, height);
   int blocks = 0;
   for (int py = top; py + 4 <= bottom; ++py)
     for (int px = left; px + 4 <= right; ++px) {
