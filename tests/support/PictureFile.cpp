@@ -1,7 +1,9 @@
 #include "tests/support/PictureFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include <gtest/gtest.h>
 
@@ -42,4 +44,17 @@ std::uint64_t PictureFile::traceHash() const {
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = height - 1; y >= 0; --y) hash.add(rgba.data() + static_cast<std::size_t>(y) * row, row);
   return hash.value();
+}
+
+PictureFile::Palette PictureFile::paletteIn(int left, int top, int right, int bottom) const {
+  std::unordered_map<std::uint32_t, int> counts;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const auto p = at(x, y);
+      ++counts[static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]];
+    }
+  int most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  const long area = static_cast<long>(std::max(right - left, 0)) * std::max(bottom - top, 0);
+  return {counts.size(), area > 0 ? static_cast<double>(most) / static_cast<double>(area) : 0.0};
 }

@@ -20,4 +20,13 @@ struct PictureFile {
   // FNV-1a over the bytes in GL's order (rows from the bottom), as the
   // program's trace hashes each presented frame.
   std::uint64_t traceHash() const;
+
+  // How many colours (RGB) the box [left, right) x [top, bottom) holds and
+  // the share of its commonest one.
+  struct Palette {
+    std::size_t colours = 0;
+    double commonest = 0.0;
+  };
+  Palette paletteIn(int left, int top, int right, int bottom) const;
+  Palette palette() const { return paletteIn(0, 0, width, height); }
 };

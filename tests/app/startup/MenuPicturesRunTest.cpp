@@ -92,24 +92,6 @@ std::vector<std::pair<std::string, std::string>> screensOf(const std::string& tr
   return out;
 }
 
-// How many colours a picture has and the share of its commonest one.
-struct Palette {
-  std::size_t colours = 0;
-  double commonest = 0.0;
-};
-
-Palette paletteOf(const PictureFile& picture) {
-  std::map<std::uint32_t, int> counts;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      const auto p = picture.at(x, y);
-      ++counts[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
-    }
-  int most = 0;
-  for (const auto& [colour, count] : counts) most = std::max(most, count);
-  return {counts.size(), static_cast<double>(most) / (picture.width * picture.height)};
-}
-
 // A colour's hue in degrees (0 to 360) and its chroma (the spread of its
 // channels, 0 to 255).
 struct Hue {
@@ -230,7 +212,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     ASSERT_TRUE(picture.load(path, error)) << error;
     EXPECT_EQ(picture.width, 270);
     EXPECT_EQ(picture.height, 480);
-    const Palette palette = paletteOf(picture);
+    const PictureFile::Palette palette = picture.palette();
     EXPECT_GE(palette.colours, 500u) << "a few flat boxes, not art";
     if (!stop.backdrop) {
       EXPECT_LT(palette.commonest, 0.5) << "one colour covers most of the picture";
@@ -358,16 +340,9 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     ASSERT_TRUE(table.load(dir_ + "/road-740.png", error)) << error;
     const PixelBox page =
         kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth, GuiPack::kInfoPageQuadHeight);
-    std::map<std::uint32_t, int> colours;
-    for (int y = page.top; y < page.bottom; ++y)
-      for (int x = page.left; x < page.right; ++x) {
-        const auto p = table.at(x, y);
-        ++colours[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
-      }
-    int most = 0;
-    for (const auto& [colour, count] : colours) most = std::max(most, count);
-    EXPECT_GE(colours.size(), 200u) << "a flat description page";
-    EXPECT_LT(static_cast<double>(most) / ((page.right - page.left) * (page.bottom - page.top)), 0.75);
+    const PictureFile::Palette colours = table.paletteIn(page.left, page.top, page.right, page.bottom);
+    EXPECT_GE(colours.colours, 200u) << "a flat description page";
+    EXPECT_LT(colours.commonest, 0.75);
     // The description's light text across the page's middle (thin strokes
     // blended over the sheet at this size).
     const WhiteInk text =

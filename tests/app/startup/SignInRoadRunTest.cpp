@@ -76,17 +76,10 @@ void expectTrophyScreen(const PictureFile& picture) {
   const float halfWidth = kTrophyInnerWidth / 2.0f;
   const UnitBox below = {-halfWidth, kTrophyRowY + kTrophyIconSize / 2.0f, halfWidth,
                          -kTrophyPanelHeight / 2.0f + 0.1f};
-  std::map<std::uint32_t, int> counts;
   const PixelBox b = pixelsOf(picture, below);
-  for (int y = b.y0; y < b.y1; ++y)
-    for (int x = b.x0; x < b.x1; ++x) {
-      const auto p = picture.at(x, y);
-      ++counts[static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])];
-    }
-  int most = 0;
-  for (const auto& [colour, count] : counts) most = std::max(most, count);
-  EXPECT_GE(counts.size(), 300u) << "a flat panel, not art";
-  EXPECT_LT(static_cast<double>(most) / ((b.x1 - b.x0) * (b.y1 - b.y0)), 0.5) << "one colour over half of it";
+  const PictureFile::Palette palette = picture.paletteIn(b.x0, b.y0, b.x1, b.y1);
+  EXPECT_GE(palette.colours, 300u) << "a flat panel, not art";
+  EXPECT_LT(palette.commonest, 0.5) << "one colour over half of it";
 
   const float half = kTrophyIconSize / 2.0f;
   const UnitBox tile = {-half, kTrophyRowY + half, half, kTrophyRowY - half};

@@ -145,16 +145,14 @@ void expectSkinSelectorInItsPanel(const PictureFile& picture) {
   EXPECT_TRUE(anyIn(picture, (left + right) / 2 - 2, (left + right) / 2 + 2, bottom - 6, bottom - 2, panelBlue))
       << "its foot";
   int green = 0, all = 0;
-  std::map<std::uint32_t, int> colours;
   for (int y = top; y < bottom; ++y) {
     for (int x = left; x < right; ++x, ++all) {
       const auto p = picture.at(x, y);
       green += std::abs(p[0] - 40) < 12 && std::abs(p[1] - 180) < 12 && std::abs(p[2] - 70) < 12;
-      ++colours[static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2]];
     }
   }
   EXPECT_LT(green, all / 200) << "the kit's flat green cells";
-  EXPECT_GT(colours.size(), 300u) << "the skins' pictures";
+  EXPECT_GT(picture.paletteIn(left, top, right, bottom).colours, 300u) << "the skins' pictures";
 }
 
 // The closing line of the demo table in the table list.
