@@ -123,6 +123,9 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
     } else if (name == "--keep-profile") {
       if (inlineValue) return failure("--keep-profile takes no value");
       options.keepProfile = true;
+    } else if (name == "--draw-only-shots") {
+      if (inlineValue) return failure("--draw-only-shots takes no value");
+      options.drawOnlyShots = true;
     } else if (name == "--tablet") {
       if (inlineValue) return failure("--tablet takes no value");
       options.tablet = true;
@@ -265,7 +268,12 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
   if (!options.headless && !options.frameTimesMicroseconds.empty()) {
     return failure("--frame-time needs a headless run (a window follows the real clock)");
   }
+  // A window shows every frame it presents.
+  if (options.drawOnlyShots && !options.headless) return failure("--draw-only-shots needs a headless run");
   if (options.headless && !options.frameLimitGiven) options.frames = kDefaultHeadlessFrames;
+  // Only a run of known length knows which frame is the last to draw.
+  if (options.drawOnlyShots && !options.screenshotPath.empty() && options.frames == 0)
+    return failure("--draw-only-shots with --screenshot needs a run of known length (--frames N, N > 0)");
   if (!options.screenshotFrames.empty()) {
     if (options.screenshotPath.empty()) return failure("--screenshot-at needs --screenshot FILE.png");
     // A run of known length never reaches a later frame. A headless replay
@@ -290,6 +298,11 @@ std::string screenshotPathAt(const std::string& screenshotPath, std::uint64_t fr
 
 bool screenshotAskedAt(const Options& options, std::uint64_t frame) {
   return std::binary_search(options.screenshotFrames.begin(), options.screenshotFrames.end(), frame);
+}
+
+bool frameDrawn(const Options& options, std::uint64_t frame, std::uint64_t frames) {
+  if (!options.drawOnlyShots || screenshotAskedAt(options, frame)) return true;
+  return !options.screenshotPath.empty() && frames > 0 && frame + 1 == frames;
 }
 
 bool displayAvailable() {
@@ -369,7 +382,7 @@ const char* usageText() {
           "               [--size WxH] [--frame-time MS[,MS...]] [--view-model FILE.jym] [--view-gui "
           "LAYERS.cfg] [--table DIR|PACKAGE]\n"
           "               [--input FILE] [--keep-profile] [--record FILE] [--trace FILE] [--slow-loader MS]\n"
-          "               [--tablet] [--setting KEY=VALUE...]\n"
+          "               [--tablet] [--setting KEY=VALUE...] [--draw-only-shots]\n"
           "  --headless            draw off-screen, no window (chosen anyway without a display)\n"
           "  --frames N            stop after N frames (headless default 60, or the frames a replayed\n"
           "                        recording names; 0 and a window: until quit)\n"
@@ -393,6 +406,9 @@ const char* usageText() {
           "                        hash to FILE\n"
           "  --slow-loader MS      the loader of each game state waits MS real milliseconds before\n"
           "                        each of its steps, as on a loaded machine (tests)\n"
+          "  --draw-only-shots     headless: rasterise only the frames whose pictures are written\n"
+          "                        (--screenshot-at, the last for --screenshot); the others run all\n"
+          "                        but their draws, and --trace gives '-' for their pictures (tests)\n"
           "  --tablet              run as a tablet, in a 3:4 window (default: as a phone, 9:16)\n"
           "  --setting KEY=VALUE   a setting for this run only (repeatable), e.g. GameServerAddress\n"
           "                        and GameServerCAFile (see scripts/run --local-server)\n"

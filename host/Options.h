@@ -97,6 +97,10 @@ struct Options {
   // is started with, as the makers' server words it ("InformCommand;KEY"); Linux
   // receives none of its own. Empty for none.
   std::string notification;
+  // --draw-only-shots: a headless run rasterises only the frames whose
+  // pictures are kept (the --screenshot-at frames and, for --screenshot,
+  // the last); every other frame runs as usual but for the draws.
+  bool drawOnlyShots = false;
 };
 
 // The longest notification command --notification takes.
@@ -119,13 +123,13 @@ std::string commandLinePath(std::string_view path);
 //   --headless   --frames N   --screenshot FILE.png   --screenshot-at N[,N...]
 //   --size WxH   --frame-time MS[,MS...]   --view-model FILE.jym   --table DIR
 //   --help   --input FILE   --keep-profile   --record FILE   --trace FILE
-//   --slow-loader MS
+//   --slow-loader MS   --draw-only-shots
 // and the "--option=value" spelling of those that take a value. Each may
 // appear once; --view-model and --table exclude each other, --input and
 // --record too, --keep-profile needs --input, and --record needs a window; --screenshot-at needs
 // --screenshot, and where the run's length is known its frames must lie
-// within it. Paths come back through commandLinePath. Without a display
-// (see displayAvailable) the run is headless whatever the command line
+// within it; --draw-only-shots needs a headless run. Paths come back
+// through commandLinePath. Without a display (see displayAvailable) the run is headless whatever the command line
 // says; a headless run without --frames draws kDefaultHeadlessFrames
 // frames, and --frames 0 runs until quit.
 OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvailable);
@@ -136,6 +140,10 @@ OptionsResult parseOptions(int argc, const char* const* argv, bool displayAvaila
 std::string screenshotPathAt(const std::string& screenshotPath, std::uint64_t frame);
 // Whether --screenshot-at names the frame.
 bool screenshotAskedAt(const Options& options, std::uint64_t frame);
+// Whether the frame is rasterised: every frame, unless --draw-only-shots
+// leaves out those of which no picture is kept. `frames` is the run's
+// length (0: until quit, when no frame is the last).
+bool frameDrawn(const Options& options, std::uint64_t frame, std::uint64_t frames);
 
 // True when the environment names a display to open a window on: DISPLAY or
 // WAYLAND_DISPLAY set and not empty.

@@ -19,6 +19,7 @@
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "gui/graphics/GUIOpaqueQuads.h"
+#include "host/DrawGate.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
 #include "host/QuitSignal.h"
@@ -41,6 +42,7 @@
 #include "online/GameServer.h"
 #include "online/GameServerTime.h"
 #include "platformlib/net/TCPChannel.h"
+#include "platformlib/process/JobManager.h"
 #include "platformlib/process/Online.h"
 #include "platformlib/system/PlatformServices.h"
 #include "rvn/balls/BallManager.h"
@@ -402,8 +404,14 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   }
   Host::Session session;
   if (!Host::openSession(options, session, error)) return false;
-  // The trace hashes every presented picture.
-  if (replay.tracing()) session.surface->setCapture(Host::GlSurface::Capture::everyPresent);
+  // The trace hashes every presented picture (of those drawn, when only
+  // some are: each frame then asks for its own).
+  if (replay.tracing() && !options.drawOnlyShots)
+    session.surface->setCapture(Host::GlSurface::Capture::everyPresent);
+  Host::DrawGate drawGate;
+  // Whether the last picture presented was rasterised: one that was not
+  // cannot stand for the run's last frame.
+  bool lastPresentDrawn = true;
   summary.headless = options.headless;
   ModelViewerObject::SetRequestedModel(options.viewModelPath);
   GuiViewerObject::SetRequestedLayers(options.viewGuiLayers);
@@ -486,10 +494,15 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
       clock->advanceMicroseconds(us);
     }
     replay.beginFrame(frame);
+    const bool drawn = Host::frameDrawn(options, frame, options.frames);
+    drawGate.setOpen(drawn);
+    if (options.drawOnlyShots && replay.tracing())
+      session.surface->setCapture(drawn ? Host::GlSurface::Capture::nextPresent : Host::GlSurface::Capture::off);
     Host::keepFrameIfAsked(session, frame);
     const std::uint64_t presents = session.surface->presentCount();
     delegate.tick();
-    replay.endFrame(frame, replay.tracing() ? &session.surface->lastFrame() : nullptr);
+    if (session.surface->presentCount() != presents) lastPresentDrawn = drawn;
+    replay.endFrame(frame, replay.tracing() ? &session.surface->lastFrame() : nullptr, drawn);
     std::string shot, shotError;
     if (session.surface->presentCount() == presents) {
       // The frame showed nothing of its own: a picture kept now would be an
@@ -521,6 +534,11 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // And a replay meets each answer of the game server on the same frame:
   // the frame whose step awaits one (or makes the connection) waits for it
   // in real time instead of running on while it crosses the loopback.
+  // Jobs on worker threads likewise: each is handed back on the frame
+  // after its start, however busy the machine.
+  const double previousHandBackBound = PlatformLib::JobManager::GetHandBackBound();
+  PlatformLib::JobManager::SetHandBackWithin(options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds
+                                                                                          : 0.0);
   const double previousAnswerBound = PlatformLib::GetAnswerWaitBound();
   PlatformLib::SetAnswerWaitBound(options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds
                                                                                  : 0.0);
@@ -530,6 +548,7 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   gameFlow.setCompleteChangesAtOnce(false);
   cDownloaderBase::SetCompleteTransfersWithin(previousTransferBound);
   PlatformLib::SetAnswerWaitBound(previousAnswerBound);
+  PlatformLib::JobManager::SetHandBackWithin(previousHandBackBound);
   gameFlow.flowManager().loaderDelayMilliseconds = 0;
   runningDisplayLink = nullptr;
   if (windowLink != nullptr) windowLink->setEventObserver(nullptr);
@@ -557,7 +576,16 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // What telemetry holds is saved (and sent, while the server is there).
   PlatformLib::GameServerTelemetryService::GetProgramService()->StopAtExit();
 
-  bool written = Host::finishSession(session, error);
+  drawGate.setOpen(true);
+  bool written = false;
+  if (!options.screenshotPath.empty() && !lastPresentDrawn) {
+    // The run ended before the frame --draw-only-shots drew for it.
+    error = "the run ended at frame " + std::to_string(delegate.GetTickCount()) + " before its last frame " +
+            std::to_string(options.frames - 1) + ", and --draw-only-shots drew no picture for " +
+            options.screenshotPath;
+  } else {
+    written = Host::finishSession(session, error);
+  }
   if (!frameShotError.empty()) {
     if (written) error = frameShotError;
     written = false;

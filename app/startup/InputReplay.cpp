@@ -205,7 +205,7 @@ Host::InputSample InputReplay::sampleOf(const Controller::Node& node) {
   return sample;
 }
 
-void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture) {
+void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture, bool drawn) {
   Host::InputSample played = mReplaying ? mSample : sampleOf(controller.nodes[0]);
   if (!mReplaying) {
     played.buttons = mButtons;
@@ -226,7 +226,7 @@ void InputReplay::endFrame(std::uint64_t frame, const Host::FrameImage* picture)
     VXTable* table = playedTable();
     if (table != nullptr && table->IsGameOver()) GameFlowObject_Table::m_Instance->RestartReported();
   }
-  if (mTrace != nullptr) std::fputs(traceLine(frame, picture, mViewRenders).c_str(), mTrace);
+  if (mTrace != nullptr) std::fputs(traceLine(frame, picture, drawn, mViewRenders).c_str(), mTrace);
 }
 
 std::string InputReplay::menuTrace() {
@@ -285,7 +285,7 @@ std::string InputReplay::menuTrace() {
   return text + ">";
 }
 
-std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* picture,
+std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* picture, bool drawn,
                                    std::uint64_t& viewRenders) {
   char part[160];
   std::snprintf(part, sizeof part, "%llu", static_cast<unsigned long long>(frame));
@@ -326,7 +326,9 @@ std::string InputReplay::traceLine(std::uint64_t frame, const Host::FrameImage* 
     line += " -";
   }
   line += menuTrace();
-  if (picture != nullptr && !picture->empty()) {
+  if (!drawn) {
+    line += " -";
+  } else if (picture != nullptr && !picture->empty()) {
     std::snprintf(part, sizeof part, " %016llx", static_cast<unsigned long long>(pictureHash(*picture)));
     line += part;
   }

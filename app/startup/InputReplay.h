@@ -55,8 +55,9 @@ class InputReplay {
   // The frame whose input the passes of the next tick read.
   void beginFrame(std::uint64_t frame);
   // After the frame's tick: notes the played input and writes the frame's
-  // trace line (the picture may be null when none was kept).
-  void endFrame(std::uint64_t frame, const Host::FrameImage* picture);
+  // trace line (the picture may be null when none was kept; a frame that was
+  // not rasterised, `drawn` false, has "-" for its picture).
+  void endFrame(std::uint64_t frame, const Host::FrameImage* picture, bool drawn = true);
   // Closes the trace and writes the recording; false with the reason when
   // either cannot be written.
   bool finish(std::string& error);
@@ -73,7 +74,7 @@ class InputReplay {
       "{view: m0..m15 x y width height} <game-state | screens | focus> picture\n";
   // The trace line of the played table's state at the frame. Numbers of the
   // game are float bits in hex; the picture is a hash of the presented
-  // frame's bytes. The view, in braces, is written when the table drew its
+  // frame's bytes, or "-" for a frame not rasterised. The view, in braces, is written when the table drew its
   // main view since the line that last wrote one (`viewRenders` counts
   // them): m0..m15 (float bits) are the camera's projection applied after its
   // view in GL's column-major order, so a world point p lands at clip
@@ -83,7 +84,7 @@ class InputReplay {
   // falls in pixel column x + (nx + 1) / 2 * width and, counted up from the
   // bottom, y + (ny + 1) / 2 * height: the PNG's row is the picture's
   // height - 1 - that (its rows run from the top).
-  static std::string traceLine(std::uint64_t frame, const Host::FrameImage* picture,
+  static std::string traceLine(std::uint64_t frame, const Host::FrameImage* picture, bool drawn,
                                std::uint64_t& viewRenders);
   // The menus in angle brackets: the game-flow object as the run summary
   // names it, the active screens of the active screen collections in

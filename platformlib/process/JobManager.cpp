@@ -1,6 +1,18 @@
 #include "platformlib/process/JobManager.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace PlatformLib {
+
+namespace {
+std::atomic<double> gHandBackBound{0.0};
+}  // namespace
+
+void JobManager::SetHandBackWithin(double seconds) { gHandBackBound.store(seconds > 0.0 ? seconds : 0.0); }
+
+double JobManager::GetHandBackBound() { return gHandBackBound.load(); }
 
 JobManager::JobManager() : Service("JobManager", true) {}
 
@@ -74,6 +86,13 @@ bool JobManager::OnStart(double dt) {
 bool JobManager::OnWork(double dt) {
   (void)dt;
   ScopeLock lock(mLock);
+  if (const double bound = GetHandBackBound(); bound > 0.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    for (std::int32_t i = 0; i < mQueues.count; ++i) {
+      while (mQueues.items[i]->HasWorkInHand() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
   // A completion may queue more work and so add a queue: the count is read
   // afresh.
   for (std::int32_t i = 0; i < mQueues.count; ++i) mQueues.items[i]->ProcessFinishedJobs();

@@ -33,6 +33,14 @@ class JobManager : public Service, public Singleton<JobManager> {
   JobQueue* FindQueue(const Jy::PureString& name);
   JobQueue* GetQueue(std::int32_t index);
 
+  // Above 0: each update first waits, up to that many real seconds, for the
+  // work every queue holds to end, so that a job is handed back on the
+  // update after its start however the worker threads were scheduled (a
+  // replay then meets each completion on the same frame). 0 (the default)
+  // hands back what has ended and goes on.
+  static void SetHandBackWithin(double seconds);
+  static double GetHandBackBound();
+
  protected:
   bool OnStart(double dt) override;
   bool OnWork(double dt) override;

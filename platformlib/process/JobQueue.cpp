@@ -130,6 +130,12 @@ bool JobQueue::IsIdle() {
   return mPending.IsEmpty() && mFinished.IsEmpty() && mCurrentJob.IsNull();
 }
 
+bool JobQueue::HasWorkInHand() {
+  ScopeLock lock(mLock);
+  ScopeLock pending(mPending.GetLock());
+  return !mPending.IsEmpty() || !mCurrentJob.IsNull();
+}
+
 std::int32_t JobQueue::GetPendingCount() {
   ScopeLock lock(mPending.GetLock());
   return mPending.GetCount();

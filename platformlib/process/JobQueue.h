@@ -52,6 +52,8 @@ class JobQueue : public Jy::ThreadObject {
 
   // No pending job, no finished job awaiting hand-back, no current job.
   bool IsIdle();
+  // A job waits on the queue or runs on its worker.
+  bool HasWorkInHand();
   bool IsAccepting() const { return mAccepting.load(std::memory_order_acquire); }
   bool IsWorkerRunning() const { return getThread().isRunning(); }
   const Jy::String& GetQueueName() const { return mQueueName; }

@@ -237,6 +237,50 @@ TEST(Options, TheLoadersSlownessIsWholeMilliseconds) {
   EXPECT_FALSE(parse({"--slow-loader", "1", "--slow-loader", "2"}).ok);
 }
 
+TEST(Options, OnlyTheFramesWhosePicturesAreKeptAreDrawnWhenAsked) {
+  // Without the option every frame is drawn.
+  const auto all = parse({"--headless", "--frames", "10", "--screenshot", "s.png", "--screenshot-at", "3"});
+  ASSERT_TRUE(all.ok) << all.error;
+  EXPECT_FALSE(all.options.drawOnlyShots);
+  for (std::uint64_t frame = 0; frame < 10; ++frame) EXPECT_TRUE(Host::frameDrawn(all.options, frame, 10));
+
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::uint64_t> drawn;  // of frames 0..9 of a 10-frame run
+  };
+  const Case cases[] = {
+      {{"--headless", "--draw-only-shots", "--frames", "10"}, {}},
+      {{"--headless", "--draw-only-shots", "--frames", "10", "--screenshot", "s.png"}, {9}},
+      {{"--headless", "--draw-only-shots", "--frames", "10", "--screenshot", "s.png", "--screenshot-at", "0,4"},
+       {0, 4, 9}},
+      {{"--draw-only-shots", "--frames=10", "--screenshot=s.png", "--screenshot-at=9"}, {9}},
+  };
+  for (const Case& c : cases) {
+    const auto result = parse(c.args, /*display=*/false);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.options.drawOnlyShots);
+    std::vector<std::uint64_t> drawn;
+    for (std::uint64_t frame = 0; frame < 10; ++frame)
+      if (Host::frameDrawn(result.options, frame, 10)) drawn.push_back(frame);
+    EXPECT_EQ(drawn, c.drawn) << c.args.size();
+  }
+  // A run until quit has no last frame to keep.
+  EXPECT_FALSE(Host::frameDrawn(parse({"--headless", "--draw-only-shots", "--frames", "0"}).options, 0, 0));
+
+  // A window shows every frame; the last of an endless run is never known;
+  // the option takes no value.
+  const std::vector<std::vector<const char*>> refused = {
+      {"--draw-only-shots"},
+      {"--headless", "--draw-only-shots", "--frames", "0", "--screenshot", "s.png"},
+      {"--headless", "--draw-only-shots=yes"},
+  };
+  for (const auto& args : refused) {
+    const auto result = parse(args);
+    EXPECT_FALSE(result.ok) << args.size();
+    EXPECT_NE(result.error.find("--draw-only-shots"), std::string::npos) << result.error;
+  }
+}
+
 TEST(Options, AModelToViewIsTakenFromTheWorkingDirectory) {
   auto result = parse({"--headless", "--view-model", "build/demo/demo.jym"});
   ASSERT_TRUE(result.ok) << result.error;

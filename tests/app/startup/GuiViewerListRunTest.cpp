@@ -132,6 +132,8 @@ class GuiViewerListRun : public ProgramRun::Fixture {
         "--headless --frames " + std::to_string(kFrames) + " --view-gui gui_demo_list_layers.cfg --input '" +
         input + "' --trace '" + dir_ + "/" + name + ".trace' --screenshot-at " + std::to_string(kRestFrame) +
         "," + std::to_string(kListAtRestFrame) + " --screenshot '" + dir_ + "/" + name + ".png'";
+    // The checks read the trace's picture of every frame.
+    const ProgramRun::EveryFrameDrawn everyFrame;
     return ProgramRun::runPinball(arguments, dir_ + "/" + name + ".out", output, dir_);
   }
   PictureFile load(const std::string& file) {

@@ -558,16 +558,23 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   // the same road with every quad blended gives every frame up to the table
   // screen's stop (the start-up screen, the collection, the group and the
   // table screen, their slides included) bit for bit alike.
+  // The road above drew only the frames it keeps; these two runs draw
+  // every frame of that stretch.
   {
     constexpr int kBlendedFrames = 741;
-    const std::string blendedTrace = dir_ + "/blended.trace";
-    ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(kBlendedFrames) +
-                                         " --size 270x480 --input '" PINBALL_MENU_ROAD "' --trace '" +
-                                         blendedTrace + "' --setting render.opaque_gui_quads=off",
-                                     dir_ + "/blended.txt", output, dir_ + "/home-blended"),
-              0)
-        << output;
-    const std::vector<ProgramRun::TraceFrame> fast = ProgramRun::traceFrames(readFile(trace));
+    const ProgramRun::EveryFrameDrawn everyFrame;
+    const std::string opaqueTrace = dir_ + "/opaque.trace", blendedTrace = dir_ + "/blended.trace";
+    for (const bool opaque : {true, false}) {
+      const std::string name = opaque ? "opaque" : "blended";
+      ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(kBlendedFrames) +
+                                           " --size 270x480 --input '" PINBALL_MENU_ROAD "' --trace '" +
+                                           (opaque ? opaqueTrace : blendedTrace) +
+                                           "' --setting render.opaque_gui_quads=" + (opaque ? "on" : "off"),
+                                       dir_ + "/" + name + ".txt", output, dir_ + "/home-" + name),
+                0)
+          << output;
+    }
+    const std::vector<ProgramRun::TraceFrame> fast = ProgramRun::traceFrames(readFile(opaqueTrace));
     const std::vector<ProgramRun::TraceFrame> blended = ProgramRun::traceFrames(readFile(blendedTrace));
     ASSERT_EQ(blended.size(), static_cast<std::size_t>(kBlendedFrames));
     ASSERT_GE(fast.size(), blended.size());

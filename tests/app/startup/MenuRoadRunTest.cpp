@@ -203,7 +203,9 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
             0)
       << second;
   const std::string secondTrace = readFile(dir_ + "/road1.trace");
-  EXPECT_EQ(secondTrace, trace.substr(0, secondTrace.size()));
+  // The same frames, but for the pictures each run drew.
+  EXPECT_EQ(ProgramRun::withoutPictures(secondTrace),
+            ProgramRun::withoutPictures(trace).substr(0, ProgramRun::withoutPictures(secondTrace).size()));
   EXPECT_EQ(frameLines(secondTrace).size(), static_cast<std::size_t>(press));
   const std::string counted = "pinball: result screen: score " + std::to_string(score) +
                               "\npinball: result screen: counted " + std::to_string(score) + " of " +

@@ -64,6 +64,26 @@ inline std::string shaderCacheVariable() {
   return "MESA_SHADER_CACHE_DIR='" + std::filesystem::absolute(PINBALL_SHADER_CACHE).string() + "' ";
 }
 
+// The program's runs rasterise only the frames whose pictures they keep
+// (--draw-only-shots): software drawing is nearly all of a run's time, and
+// the others' pictures are read by no check. A test that reads the trace's
+// picture of every frame, or compares two runs' traces whole, holds one of
+// these while it runs the program.
+class EveryFrameDrawn {
+ public:
+  EveryFrameDrawn() { ++holders(); }
+  ~EveryFrameDrawn() { --holders(); }
+  EveryFrameDrawn(const EveryFrameDrawn&) = delete;
+  EveryFrameDrawn& operator=(const EveryFrameDrawn&) = delete;
+  static bool held() { return holders() > 0; }
+
+ private:
+  static int& holders() {
+    static int count = 0;
+    return count;
+  }
+};
+
 // A fresh temporary folder.
 inline std::string makeFolder() {
   std::string pattern = ::testing::TempDir() + "pinball_table_XXXXXX";
@@ -86,7 +106,7 @@ inline std::string pinballCommand(const std::string& arguments, const std::strin
           : "HOME='" + home + "' XDG_DATA_HOME='" + home + "/.local/share' XDG_CACHE_HOME='" + home +
                 "/.cache' XDG_CONFIG_HOME='" + home + "/.config' XDG_STATE_HOME='" + home + "/.local/state' ";
   return std::string(kChildAsanOptions) + " DISPLAY= WAYLAND_DISPLAY= " + shaderCacheVariable() + homeVariables +
-         "'" + program + "' " + arguments;
+         "'" + program + "' " + arguments + (EveryFrameDrawn::held() ? "" : " --draw-only-shots");
 }
 
 inline std::string readWhole(const std::string& path) {
@@ -368,6 +388,25 @@ inline std::vector<TraceFrame> traceFrames(const std::string& trace) {
     const std::vector<std::string> all = fields(line);
     frame.picture = all.empty() ? std::string() : all.back();
     out.push_back(frame);
+  }
+  return out;
+}
+
+// The trace with each frame's picture (its hash, or "-" for a frame not
+// drawn) left out: what two runs that kept different frames' pictures
+// still have in common.
+inline std::string withoutPictures(const std::string& trace) {
+  std::string out;
+  for (const std::string& line : lines(trace)) {
+    std::size_t end = line.size();
+    const std::size_t space = line.rfind(' ');
+    if (!line.empty() && line[0] != '#' && space != std::string::npos) {
+      const std::string last = line.substr(space + 1);
+      const bool hash = last.size() == 16 && last.find_first_not_of("0123456789abcdef") == std::string::npos;
+      if (last == "-" || hash) end = space;
+    }
+    out.append(line, 0, end);
+    out += '\n';
   }
   return out;
 }

@@ -120,6 +120,8 @@ Presses pressesOf(const std::string& recording) {
 // frame and draw the last one the same, bit for bit.
 TEST_F(TableRun, TheRecordedDemoGameReplaysTheSameEveryRun) {
   PINBALL_WHOLE_REPLAY_TEST();
+  // Every frame's picture is compared, not only the kept ones.
+  const ProgramRun::EveryFrameDrawn everyFrame;
   const std::string frames = std::to_string(kDemoGameFrames);
   Replay runs[2];
   std::string output;
@@ -262,6 +264,8 @@ TEST_F(TableRun, NudgesFromTheInputCountAndTiltTheTablePastItsLimit) {
 // picture only where the trace projects the left flipper's sweep, nowhere
 // near the right one's.
 TEST_F(TableRun, TheTracedViewProjectsTheTableOntoTheFramesPicture) {
+  // The runs compare the pictures of every frame before the flipper moves.
+  const ProgramRun::EveryFrameDrawn everyFrame;
   constexpr int kWidth = 270, kHeight = 480;
   const std::string size = "--size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
   const std::string launch = "pinball-input 1\n19 0 0 1 0 0 0 0\n29 0 0 0 0 0 0 0\n";

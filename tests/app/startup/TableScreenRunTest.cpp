@@ -75,7 +75,7 @@ constexpr const char* kScenarioVariable = "PINBALL_SCREEN_SCENARIO";
 constexpr const char* kFolderVariable = "PINBALL_SCREEN_FOLDER";
 
 // Headless options on the demo table with the input, writing the pictures
-// of the frames beside dir/shot.png.
+// of the frames beside dir/shot.png; only those frames are drawn.
 Host::Options options(const std::string& dir, int width, int height, const std::string& input,
                       std::uint64_t frames, std::vector<std::uint64_t> shots) {
   Host::Options o;
@@ -87,6 +87,7 @@ Host::Options options(const std::string& dir, int width, int height, const std::
   o.inputPath = input;
   o.screenshotPath = dir + "/shot.png";
   o.screenshotFrames = std::move(shots);
+  o.drawOnlyShots = true;
   return o;
 }
 

@@ -407,3 +407,49 @@ TEST_F(JobTest, DestroyingAQueueWithAWorkerStopsItAndHandsBackItsJobs) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- hand-back bound
+
+namespace {
+// Sets the job manager's hand-back bound for a scope.
+struct HandBackBound {
+  explicit HandBackBound(double seconds) { JobManager::SetHandBackWithin(seconds); }
+  ~HandBackBound() { JobManager::SetHandBackWithin(0.0); }
+};
+}  // namespace
+
+// However late the worker gets to it, a job started before an update is
+// handed back by that update.
+TEST_F(JobTest, WithABoundTheUpdateAfterAStartHandsTheJobBack) {
+  const HandBackBound bound(30.0);
+  for (int round = 0; round < 3; ++round) {
+    Gate* gate = NewGate();
+    PPtr<TestJob> job = new TestJob("held", false, gate);
+    job->Start("Bound");
+    // The worker is let go only once the update has begun to wait.
+    std::thread releaser([gate] {
+      gate->entered.Wait();
+      gate->release.Signal();
+    });
+    Step();
+    releaser.join();
+    EXPECT_TRUE(job->IsFinished()) << round;
+    EXPECT_EQ(job->completions, 1) << round;
+    EXPECT_EQ(job->finishThread, std::this_thread::get_id()) << round;
+  }
+}
+
+// A job that outlasts the bound does not hold the update longer: it is
+// handed back by a later one, as without a bound.
+TEST_F(JobTest, AJobOutlastingTheBoundIsHandedBackLater) {
+  const HandBackBound bound(0.02);
+  Gate* gate = NewGate();
+  PPtr<TestJob> job = new TestJob("slow", false, gate);
+  job->Start("Bound");
+  gate->entered.Wait();
+  Step();
+  EXPECT_FALSE(job->IsFinished());
+  gate->release.Signal();
+  ASSERT_TRUE(PumpUntil([&] { return job->IsFinished(); }));
+  EXPECT_EQ(job->completions, 1);
+}
