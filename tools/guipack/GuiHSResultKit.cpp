@@ -52,11 +52,10 @@ JyTool::ModelFile slotsModel() {
   JyTool::addChild(m.root, JyTool::Node::rectangle(kHSResultTitleHeight, kRowWidth), "TitleArea").local =
       JyTool::translation(0.0f, kHSResultTitleY, 0.1f);
   // The rows slide in and out inside the panel's rim.
-  const float height = kHSResultSlotStep * static_cast<float>(kHSResultSlots - 1) + kRowHeight + 0.1f;
+  const float height = 2.0f * kHSResultSlotTop + kRowHeight + 0.1f;
   JyTool::addChild(m.root, JyTool::Node::rectangle(height, kRowWidth + 0.2f), "ContentClip");
-  for (int i = 0; i < kHSResultSlots; ++i)
-    dummy(m.root, "dummy_pos0" + std::to_string(i + 1), 0.0f,
-          kHSResultSlotTop - kHSResultSlotStep * static_cast<float>(i), 0.2f);
+  for (int slot = 1; slot <= kHSResultSlots; ++slot)
+    dummy(m.root, "dummy_pos0" + std::to_string(slot), 0.0f, hsResultSlotY(slot), 0.2f);
   return m;
 }
 

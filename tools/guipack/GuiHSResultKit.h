@@ -10,7 +10,8 @@
 //                            panel quad "panel" behind it all, the title's
 //                            rectangle "TitleArea", the rows' clip
 //                            rectangle "ContentClip" and the row slots
-//                            "dummy_pos01" .. "dummy_pos07", top to bottom;
+//                            "dummy_pos01" .. "dummy_pos07", top to bottom
+//                            (at hsResultSlotY);
 //   gui_hs_row01.jym .. gui_hs_row04.jym
 //                            one player's row each: below the space "slide" the
 //                            painted bar "plate" (material "hs_row" on
@@ -42,9 +43,26 @@ inline constexpr float kHSResultPanelWidth = kHSResultRowWidth + 2.0f * kHSResul
 inline constexpr float kHSResultPanelX =
     kInfoPaneX - kInfoPaneWidth / 2.0f - 0.25f - kHSResultPanelWidth / 2.0f;
 inline constexpr float kHSResultPanelY = -0.1f;
-// The slots from the panel's middle, the first the highest.
-inline constexpr float kHSResultSlotStep = 0.66f;
-inline constexpr float kHSResultSlotTop = kHSResultSlotStep * static_cast<float>(kHSResultSlots - 1) / 2.0f;
+// The slots from the panel's middle, the first the highest. Upright, four
+// players take the odd slots and two the middle two of them, a pair step
+// apart; three take the even ones, a trio step apart. Lying, four take
+// slots 1, 2, 6 and 7 and three 1, 2 and 6: neighbouring slots still hold
+// whole rows. So the pair step is as short as that allows, and two
+// players' rows stand close, not a row's height or more apart.
+inline constexpr float kHSResultRowGap = 0.1f;
+inline constexpr float kHSResultTrioStep = kHSResultRowHeight + 0.12f;
+inline constexpr float kHSResultPairStep = (kHSResultTrioStep + kHSResultRowHeight + kHSResultRowGap) / 1.5f;
+inline constexpr float kHSResultSlotTop = 1.5f * kHSResultPairStep;
+// The y of slot `slot` (1 .. kHSResultSlots) from the panel's middle.
+inline constexpr float hsResultSlotY(int slot) {
+  constexpr float ys[kHSResultSlots] = {kHSResultSlotTop,         kHSResultTrioStep, kHSResultPairStep / 2.0f, 0.0f,
+                                        -kHSResultPairStep / 2.0f, -kHSResultTrioStep, -kHSResultSlotTop};
+  return slot >= 1 && slot <= kHSResultSlots ? ys[slot - 1] : 0.0f;
+}
+static_assert(kHSResultSlotTop - kHSResultTrioStep >= kHSResultRowHeight + kHSResultRowGap - 1e-4f,
+              "the rows of slots 1 and 2 overlap");
+static_assert(kHSResultTrioStep - kHSResultPairStep / 2.0f > 0.0f, "the slots are out of order");
+static_assert(kHSResultPairStep - kHSResultRowHeight < kHSResultRowHeight, "two players' rows stand far apart");
 // The title's line above the slots, and the panel's top and bottom, from
 // the panel's middle.
 inline constexpr float kHSResultTitleHeight = 0.4f;

@@ -157,8 +157,9 @@ JyTool::ModelFile statisticsRowModel() {
   constexpr float valueWidth = 2.0f;
   constexpr float nameWidth = kStatisticsRowWidth - 2.0f * inset - valueWidth - 0.1f;
   JyTool::ModelFile m = quadsModel(
-      "stats_row", {{"on", "row_on", "gui_highlight.jyt", kStatisticsRowWidth, kStatisticsRowHeight, 0.0f},
-                    {"off", "row_off", "gui_button.jyt", kStatisticsRowWidth, kStatisticsRowHeight, 0.0f}});
+      "stats_row",
+      {{"on", "row_on", kStatisticsRowOnTexture.file, kStatisticsRowWidth, kStatisticsRowHeight, 0.0f},
+       {"off", "row_off", kStatisticsRowTexture.file, kStatisticsRowWidth, kStatisticsRowHeight, 0.0f}});
   JyTool::addChild(m.root, JyTool::Node::rectangle(kStatisticsRowHeight, nameWidth), "NameArea").local =
       JyTool::translation(-kStatisticsRowWidth / 2.0f + inset + nameWidth / 2.0f, 0.0f, 0.1f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kStatisticsRowHeight, valueWidth), "ValueArea").local =
@@ -261,6 +262,8 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_stats_root.jym", JyTool::writeModel(statisticsRootModel())});
   files.push_back({"gui_stats_list.jym", JyTool::writeModel(statisticsListModel())});
   files.push_back({"gui_stats_row.jym", JyTool::writeModel(statisticsRowModel())});
+  for (const KitTexture& row : {kStatisticsRowTexture, kStatisticsRowOnTexture})
+    files.push_back({row.file, listRowTexture(row, kStatisticsRowWidth / kStatisticsRowHeight)});
   files.push_back({"gui_stats_chooser.jym", JyTool::writeModel(statisticsChooserModel())});
   files.push_back({kArrowUpTexture, listArrow(true)});
   files.push_back({kArrowDownTexture, listArrow(false)});

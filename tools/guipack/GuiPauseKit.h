@@ -44,8 +44,11 @@
 //                           "FilterTextArea", the dummies "ListAt", "ChooserAt", "FilterBtnAt", "ResetBtnAt",
 //                           "ArrowUpAt", "ArrowDownAt";
 //   gui_stats_list.jym      the list: "Area" and "Row1At" .. "Row6At";
-//   gui_stats_row.jym       a row: the quads "on" (highlight) and "off",
-//                           the rectangles "NameArea" and "ValueArea";
+//   gui_stats_row.jym       a row: the painted bars "on" (the focused
+//                           row's, gui_stats_row_on.jyt) and "off"
+//                           (gui_stats_row.jyt), in the leaderboard rows'
+//                           colours, and the rectangles "NameArea" and
+//                           "ValueArea";
 //   gui_stats_chooser.jym   the filter's chooser: its sunken face "face",
 //                           the rectangle "Area" over it and the dummies
 //                           "PrevAt" and "NextAt" of its arrows;
@@ -56,6 +59,7 @@
 
 #include <vector>
 
+#include "tools/guipack/GuiLBKit.h"
 #include "tools/guipack/GuiPack.h"
 
 namespace GuiPack {
@@ -134,6 +138,10 @@ inline constexpr float kStatisticsRowLeft = -kStatisticsPanelWidth / 2.0f + kSta
 inline constexpr float kStatisticsRowRight = kStatisticsArrowX - kStatisticsArrowSize / 2.0f - 0.15f;
 inline constexpr float kStatisticsRowWidth = kStatisticsRowRight - kStatisticsRowLeft;
 inline constexpr float kStatisticsListX = (kStatisticsRowLeft + kStatisticsRowRight) / 2.0f;
+// A row's bar, painted as the leaderboard's rows are: dark with light text,
+// the focused one lit with dark text.
+inline constexpr KitTexture kStatisticsRowTexture = {"gui_stats_row.jyt", kLBRowTexture.rgba};
+inline constexpr KitTexture kStatisticsRowOnTexture = {"gui_stats_row_on.jyt", kLBRowOnTexture.rgba};
 // The chooser's face ("gui_stats_chooser.jym": "Area" over it) and its
 // arrows beside it, over the list's rows from end to end.
 inline constexpr float kStatisticsChooserY = 1.55f;

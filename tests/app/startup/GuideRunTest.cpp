@@ -4,6 +4,7 @@
 // the table's audits, goes back and resumes: once the resume countdown has
 // run, every game frame shows the balls and the score of the same game
 // frame of the run without the pause.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -142,14 +143,62 @@ TEST_F(GuideRun, TheGuideAndTheStatisticsLeaveTheGameAsItStoodAndResumeContinues
       EXPECT_GE(below[2], below[0] + 40) << "no panel under the button";
     }
   }
-  // The rows' red keeps left of the arrows' column, all down the list: the
+  // The list's rows are the leaderboard's painted bars: each lit along its
+  // top and shaded along its bottom (between the texts, in the row's
+  // middle), the focused first one in the lit bar's yellow, the others in
+  // the dark one's navy; a row's caption and value read on it in both
+  // looks, dark on the lit bar, white on the dark one.
+  const auto near = [](const std::array<std::uint8_t, 4>& c, const std::array<std::uint8_t, 4>& kit, int by) {
+    for (int i = 0; i < 3; ++i)
+      if (c[i] + by < kit[i] || c[i] > kit[i] + by) return false;
+    return true;
+  };
+  const auto rowY = [](int row) {
+    return GuiPack::kStatisticsListY + GuiPack::kStatisticsListHeight / 2.0f -
+           GuiPack::kStatisticsRowStep * (static_cast<float>(row) + 0.5f);
+  };
+  const float rowBand = 0.28f * GuiPack::kStatisticsRowHeight;
+  for (int row = 0; row < GuiPack::kStatisticsRows; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    const float ky = rowY(row);
+    for (const float kx : {GuiPack::kStatisticsListX - 0.6f, GuiPack::kStatisticsListX + 0.3f}) {
+      EXPECT_GE(brightness(kx, ky + rowBand), brightness(kx, ky - rowBand) + 90) << "a flat row at " << kx;
+      const std::array<std::uint8_t, 4> face = pixel(kx, ky);
+      EXPECT_TRUE(near(face, row == 0 ? GuiPack::kStatisticsRowOnTexture.rgba : GuiPack::kStatisticsRowTexture.rgba,
+                       30))
+          << "not the row's face: " << int(face[0]) << " " << int(face[1]) << " " << int(face[2]);
+    }
+  }
+  // The focused row "Games" and the next one "Balls": their captions from
+  // the row's left end, their values at its right end, clearly darker
+  // (on the lit bar) or lighter (on the dark one) than the bar's middle.
+  const auto inks = [&](int row, float left, float right, bool dark) {
+    const int face = brightness(GuiPack::kStatisticsListX, rowY(row));
+    int count = 0;
+    for (float kx = left; kx < right; kx += 0.03f) {
+      for (float ky = rowY(row) - 0.18f; ky < rowY(row) + 0.18f; ky += 0.03f) {
+        const int b = brightness(kx, ky);
+        if (dark ? b + 150 <= face : b >= face + 150) ++count;
+      }
+    }
+    return count;
+  };
+  const float nameLeft = GuiPack::kStatisticsRowLeft + 0.15f, valueRight = GuiPack::kStatisticsRowRight - 0.15f;
+  for (const int row : {0, 1}) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_GE(inks(row, nameLeft, nameLeft + 1.2f, row == 0), 12) << "no caption to read";
+    EXPECT_GE(inks(row, valueRight - 0.4f, valueRight, row == 0), 2) << "no value to read";
+  }
+  // The rows' bars keep left of the arrows' column, all down the list: the
   // arrows do not cover the rows.
-  const auto red = [](const std::array<std::uint8_t, 4>& c) { return c[0] > 150 && c[1] < 90 && c[2] < 90; };
+  const auto rowFace = [&](const std::array<std::uint8_t, 4>& c) {
+    return near(c, GuiPack::kStatisticsRowTexture.rgba, 22) || near(c, GuiPack::kStatisticsRowOnTexture.rgba, 40);
+  };
   for (float ky = GuiPack::kStatisticsListY - GuiPack::kStatisticsListHeight / 2.0f;
        ky < GuiPack::kStatisticsListY + GuiPack::kStatisticsListHeight / 2.0f; ky += 0.05f) {
     for (const float kx : {GuiPack::kStatisticsArrowX - GuiPack::kStatisticsArrowSize / 2.0f + 0.05f,
                            GuiPack::kStatisticsArrowX}) {
-      EXPECT_FALSE(red(pixel(kx, ky))) << "a row under the arrows at " << kx << " " << ky;
+      EXPECT_FALSE(rowFace(pixel(kx, ky))) << "a row under the arrows at " << kx << " " << ky;
     }
   }
   // The arrows are drawn there: their sky-blue faces (left of the arrow

@@ -255,8 +255,7 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
     // Two players take the third and the fifth slot.
     for (const int slot : {3, 5}) {
       SCOPED_TRACE(slot);
-      const float y = GuiPack::kHSResultPanelY + GuiPack::kHSResultSlotTop -
-                      GuiPack::kHSResultSlotStep * static_cast<float>(slot - 1);
+      const float y = GuiPack::kHSResultPanelY + GuiPack::hsResultSlotY(slot);
       const int top = ry(y + GuiPack::kHSResultRowHeight / 2.0f - 0.05f);
       const int bottom = ry(y - GuiPack::kHSResultRowHeight / 2.0f + 0.05f);
       // The bar's colour near either end, across the row's height.
@@ -328,13 +327,34 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
                             GuiPack::kHSResultPanelY + GuiPack::kHSResultPanelTop,
                             GuiPack::kHSResultPanelY + GuiPack::kHSResultPanelBottom);
     EXPECT_EQ(PanelPixels::onTheRim(result, panel), 0) << "no panel around the rows, or something on its rim";
-    const float gap =
-        GuiPack::kHSResultPanelY + GuiPack::kHSResultSlotTop - GuiPack::kHSResultSlotStep * 3.0f;
+    const float gap = GuiPack::kHSResultPanelY + GuiPack::hsResultSlotY(4);
+    const float apart =
+        (GuiPack::hsResultSlotY(3) - GuiPack::hsResultSlotY(5) - GuiPack::kHSResultRowHeight) / 2.0f - 0.05f;
     EXPECT_GE(PanelPixels::blueShare(
                   result, PanelPixels::kitBox(result, GuiPack::kHSResultPanelX - 1.8f,
-                                              GuiPack::kHSResultPanelX + 1.8f, gap + 0.3f, gap - 0.3f)),
+                                              GuiPack::kHSResultPanelX + 1.8f, gap + apart, gap - apart)),
               0.95)
         << "no panel between the rows";
+    // The two rows stand together, as a list of two, each bar (its dark rim
+    // included) in a colour the panel's blue does not swallow: down the
+    // bars' middle (between the name and the score), the panel between the
+    // winner's bar and the second's is less high than a bar.
+    {
+      const int x = rx(GuiPack::kHSResultPanelX + 0.5f);
+      std::vector<std::pair<int, int>> bars;
+      for (int py = ry(GuiPack::kHSResultPanelY + GuiPack::kHSResultSlotTop);
+           py < ry(GuiPack::kHSResultPanelY - GuiPack::kHSResultSlotTop); ++py) {
+        if (PanelPixels::isPanelBlue(result.at(x, py))) continue;
+        if (bars.empty() || py > bars.back().second + 1)
+          bars.emplace_back(py, py);
+        else
+          bars.back().second = py;
+      }
+      ASSERT_EQ(bars.size(), 2u) << "a bar per player down the panel";
+      const int barHeight = std::min(bars[0].second - bars[0].first, bars[1].second - bars[1].first) + 1;
+      EXPECT_GE(barHeight, PanelPixels::pixelsOf(result, GuiPack::kHSResultRowHeight) * 3 / 4);
+      EXPECT_LT(bars[1].first - bars[0].second - 1, barHeight) << "a gap of more than a row between the two";
+    }
     const float title = GuiPack::kHSResultPanelY + GuiPack::kHSResultTitleY;
     int ink = 0, titleTop = -1, titleBottom = -1;
     for (int py = ry(title + GuiPack::kHSResultTitleHeight / 2.0f);

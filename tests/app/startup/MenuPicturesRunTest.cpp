@@ -52,12 +52,16 @@ struct Stop {
 };
 
 constexpr int kPauseFrame = 4728;
+// The table screen at rest: it is on top from frame 713, and its rows
+// slide in one after another, the last (its delay 0.2 s and its slide a
+// third of a second) settling at frame 744.
+constexpr int kTableScreenFrame = 750;
 constexpr Stop kStops[] = {
     {200, "splash", "-", "splash", true},
     {420, "main menu", "StartupScreen", "main_menu"},
     {530, "main menu", "CollectionScreen", "collection"},
     {640, "main menu", "CollectionGroupScreen", "group"},
-    {740, "main menu", "TableScreen", "table_screen"},
+    {kTableScreenFrame, "main menu", "TableScreen", "table_screen"},
     {800, "main menu", "Tutorial", "tutorial"},
     // The welcome box at rest, then the flippers' box with its arrows in.
     {830, "main menu", "Tutorial", "tutorial_welcome"},
@@ -234,7 +238,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   for (const FocusedButton& focused :
        {FocusedButton{420, GuiPack::kMenuPanelDummies[0][0], GuiPack::kMenuPanelDummies[0][1],
                       GuiPack::kMenuButtonWidth, GuiPack::kMenuButtonHeight},
-        FocusedButton{740, GuiPack::kTableScreenX, GuiPack::tableRowY(0), GuiPack::kTableButtonWidth,
+        FocusedButton{kTableScreenFrame, GuiPack::kTableScreenX, GuiPack::tableRowY(0), GuiPack::kTableButtonWidth,
                       GuiPack::kTableButtonHeight}}) {
     const int frame = focused.frame;
     SCOPED_TRACE(frame);
@@ -330,6 +334,35 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     EXPECT_EQ(blocks, 0) << "a white square among the collection's cells";
   }
 
+  // The table screen's five rows (Play, the three hot-seat games and
+  // Features) stand in one column inside its panel once they have slid in:
+  // each row's red face reaches both ends of the column's button, and no
+  // face shows left of the panel's edge.
+  {
+    PictureFile table;
+    std::string error;
+    ASSERT_TRUE(table.load(dir_ + "/road-" + std::to_string(kTableScreenFrame) + ".png", error)) << error;
+    const auto red = [&](float x, float y) {
+      const PixelBox spot = kitBox(table, x, y, 0.0f, 0.0f);
+      const auto p = table.at(spot.left, spot.top);
+      return p[0] >= 150 && p[1] < 90 && p[2] < 90;
+    };
+    const float end = GuiPack::kTableButtonWidth / 2.0f - 0.35f;
+    const float outside = GuiPack::kTableScreenX - GuiPack::kTableScreenWidth / 2.0f - 0.1f;
+    for (int row = 0; row < GuiPack::kTableScreenRows; ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      const float y = GuiPack::tableRowY(row);
+      for (const float x : {GuiPack::kTableScreenX - end, GuiPack::kTableScreenX + end}) {
+        // Beside its caption: the middle of the face, and a little above
+        // and below it.
+        int face = 0;
+        for (const float dy : {-0.2f, 0.0f, 0.2f}) face += red(x, y + dy) ? 1 : 0;
+        EXPECT_GE(face, 2) << "no button's face at " << x;
+      }
+      for (const float dy : {-0.2f, 0.0f, 0.2f}) EXPECT_FALSE(red(outside, y + dy)) << "a face left of the panel";
+    }
+  }
+
   // The table screen's info pane shows its description page as a painted
   // sheet (its rims, rules, badge and light, and the description's text
   // on it), not one flat box: hundreds of colours inside the page, its
@@ -337,7 +370,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   {
     PictureFile table;
     std::string error;
-    ASSERT_TRUE(table.load(dir_ + "/road-740.png", error)) << error;
+    ASSERT_TRUE(table.load(dir_ + "/road-" + std::to_string(kTableScreenFrame) + ".png", error)) << error;
     const PixelBox page =
         kitBox(table, GuiPack::kInfoPaneX, 0.0f, GuiPack::kInfoPageQuadWidth, GuiPack::kInfoPageQuadHeight);
     const PictureFile::Palette colours = table.paletteIn(page.left, page.top, page.right, page.bottom);
@@ -536,7 +569,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   // checkers once were.
   {
     PictureFile screen;
-    ASSERT_TRUE(screen.load(dir_ + "/road-740.png", error)) << error;
+    ASSERT_TRUE(screen.load(dir_ + "/road-" + std::to_string(kTableScreenFrame) + ".png", error)) << error;
     const TableIconMatch::Found shown = TableIconMatch::findIcon(screen, TableIconMatch::iconBlocks(icon));
     EXPECT_LT(shown.difference, 8.0) << "the icon's best match on the table's screen at (" << shown.x << ", "
                                      << shown.y << "), " << shown.edge << " pixels";
@@ -550,16 +583,16 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       for (int x = shown.x; x < shown.x + shown.edge; ++x)
         for (int k = 0; k < 3; ++k) difference += std::abs(startup.at(x, y)[k] - screen.at(x, y)[k]);
     EXPECT_LT(difference / (shown.edge * shown.edge * 3), 8.0) << "the start-up screen's pane shows no table";
-    std::filesystem::copy_file(dir_ + "/road-740.png", PINBALL_PICTURES "/menus/table_screen_icon.png",
+    std::filesystem::copy_file(dir_ + "/road-" + std::to_string(kTableScreenFrame) + ".png", PINBALL_PICTURES "/menus/table_screen_icon.png",
                                std::filesystem::copy_options::overwrite_existing);
   }
 
   // GUI quads that cover what lies beneath them are drawn without blending:
   // the same road with every quad blended gives every frame up to the table
-  // screen's stop (the start-up screen, the collection, the group and the
-  // table screen, their slides included) bit for bit alike.
-  // The road above drew only the frames it keeps; these two runs draw
-  // every frame of that stretch.
+  // screen (the start-up screen, the collection, the group and the table
+  // screen, their slides included) bit for bit alike. The road above drew
+  // only the frames it keeps; these two runs draw every frame of that
+  // stretch.
   {
     constexpr int kBlendedFrames = 741;
     const ProgramRun::EveryFrameDrawn everyFrame;

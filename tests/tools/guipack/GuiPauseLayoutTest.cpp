@@ -189,6 +189,38 @@ TEST_F(GuiPauseLayout, TheHotSeatRowsStandWholeLeftOfThePaneInsideTheCamerasWidt
   EXPECT_LE(yOf(*panel) + GuiPack::kHSResultPanelTop, kPaneTop) << "the panel reaches the chrome's corner";
 }
 
+// The slots the hot-seat result gives two, three and four players, held
+// upright and lying: the rows stand best first from the top down, whole
+// and apart; upright, evenly, and two players' rows less than a row's
+// height apart.
+TEST_F(GuiPauseLayout, TheHotSeatSlotsHoldEveryResultsRowsApartAndTwoPlayersTogether) {
+  struct Case {
+    bool upright;
+    std::vector<int> slots;
+  };
+  const Case cases[] = {{true, {3, 5}},    {true, {2, 4, 6}}, {true, {1, 3, 5, 7}},
+                        {false, {3, 5}},   {false, {1, 2, 6}}, {false, {1, 2, 6, 7}}};
+  const auto slotY = [&](int slot) {
+    const std::string name = "dummy_pos0" + std::to_string(slot);
+    const Jy::Fp::Space* at = hsPanel_.findSpaceByName(Jy::PureString(name.c_str()));
+    EXPECT_NE(at, nullptr) << name;
+    return at == nullptr ? 0.0f : yOf(*at);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.upright ? "upright" : "lying") + " " + std::to_string(c.slots.size()));
+    std::vector<float> gaps;
+    for (std::size_t i = 1; i < c.slots.size(); ++i)
+      gaps.push_back(slotY(c.slots[i - 1]) - slotY(c.slots[i]) - GuiPack::kHSResultRowHeight);
+    for (const float gap : gaps) EXPECT_GE(gap, GuiPack::kHSResultRowGap - 1e-4f) << "rows touch or overlap";
+    if (!c.upright) continue;
+    for (const float gap : gaps) EXPECT_NEAR(gap, gaps.front(), 1e-4f) << "uneven rows";
+    EXPECT_NEAR(slotY(c.slots.front()), -slotY(c.slots.back()), 1e-4f) << "not centred on the panel";
+    if (c.slots.size() == 2) {
+      EXPECT_LT(gaps.front(), GuiPack::kHSResultRowHeight) << "two rows far apart";
+    }
+  }
+}
+
 TEST_F(GuiPauseLayout, TheResultsButtonsStandSideBySideInsideTheCamerasWidth) {
   const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(resultButton_, "Area");
   ASSERT_NE(area, nullptr);
