@@ -106,6 +106,12 @@ bool cGUISFX::IsSFXPlaying(Sfx id) const {
   return false;
 }
 
+bool cGUISFX::PlayUnlessPlaying(Sfx id) {
+  if (id < 0 || IsSFXPlaying(id)) return false;
+  PlaySFX(id);
+  return true;
+}
+
 void cGUISFX::StartMenuMusic() {
   if (!gApplet.IsLimitedDevice()) mMusicWanted = true;
   CheckMenuMusic();

@@ -44,6 +44,9 @@ class cGUISFX {
   // source); -1 plays nothing.
   void PlaySFX(Sfx id);
   bool IsSFXPlaying(Sfx id) const;
+  // Plays the wave unless it is -1 or a menu voice plays it already (a
+  // name spoken once, not over itself); true when it was started.
+  bool PlayUnlessPlaying(Sfx id);
 
   void StartMenuMusic();
   void CheckMenuMusic();

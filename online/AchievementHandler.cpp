@@ -6,6 +6,7 @@
 #include "gui/GUIConfigLoader.h"
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
+#include "jy/render/BitmapRepository.h"
 #include "online/OnlinePlayer.h"
 #include "shell/AppLog.h"
 
@@ -40,8 +41,10 @@ void cZaruvidSocialTrophyGroup::SetTextureName(const Jy::PureString& name) {
   mTextureName = Jy::String(name);
   if (mTexture) mTexture->Destroy();
   mTexture = std::make_unique<cGUIJYTexture>();
-  if (!mTexture->Create(name, true))
+  if (!mTexture->Create(name, true)) {
     JY_LOG(log_app, Jy::logWarning, "trophy group %n: no picture %n", static_cast<long long>(mID), name);
+    Jy::bitmapRepository.noteMissing(name);
+  }
 }
 
 void cZaruvidSocialTrophyGroup::UploadTexture() {

@@ -64,11 +64,7 @@ void ActivateSkin(std::int32_t contextId) {
 void PlayPress() { gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotPress)); }
 
 // The table's name spoken, unless it has none or it is being spoken.
-void SpeakName(const cTableInfoBase& record) {
-  const Sfx voice = record.GetNameVO();
-  if (voice == -1 || gGUISFX.IsSFXPlaying(voice)) return;
-  gGUISFX.PlaySFX(voice);
-}
+void SpeakName(const cTableInfoBase& record) { gGUISFX.PlayUnlessPlaying(record.GetNameVO()); }
 
 void OpenSocialPage(const char* setting) {
   std::string address;

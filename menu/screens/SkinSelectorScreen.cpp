@@ -131,7 +131,13 @@ void cSkinSelectorScreen::OnUpdate(float) {
   if (mCountdown != 1) return;
   // The focus has rested: its skin is previewed, gActiveTableID stays.
   const std::int32_t selected = mGrid->GetSelected();
-  if (selected != -1) ActivateSkin(selected);
+  if (selected != -1) {
+    ActivateSkin(selected);
+    // A skin the focus newly rests on says its name.
+    const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.FindTableInfoPtrByContextID(selected);
+    if (record.get() != nullptr && record->IsStartable() && selected != mAnnounced)
+      gGUISFX.PlayUnlessPlaying(record->GetNameVO());
+  }
   mCountdown = 0;
   mAnnounced = selected;
 }
@@ -163,7 +169,9 @@ void cSkinSelectorScreen::OnSkinPressed(std::int32_t iconIndex) {
   gActiveTableID = skin->contextId;
   if (skin->parent != nullptr) skin->parent->SetActiveSkin(skin->contextId);
   ActivateSkin(gActiveTableID);
-  gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotPress));
+  // The chosen skin says its name; the press sound only when it has none
+  // or is saying it already.
+  if (!gGUISFX.PlayUnlessPlaying(skin->GetNameVO())) gGUISFX.PlaySFX(gGUISFX.GetSlot(cGUISFX::SlotPress));
   if (mCollection != nullptr) mCollection->NavBack(1, 0, 0);
 }
 

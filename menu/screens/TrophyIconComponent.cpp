@@ -7,6 +7,7 @@
 #include "gui/GUILog.h"
 #include "gui/graphics/GameGUIJYAnim.h"
 #include "gui/movie/GUIJYSurfaceNodes.h"
+#include "jy/render/BitmapRepository.h"
 #include "menu/GUISFX.h"
 #include "online/AchievementHandler.h"
 #include "platformlib/core/Singleton.h"
@@ -154,7 +155,11 @@ void cTrophyIconComponent::ChangeTrophyTexture() {
     const cZaruvidSocialTrophyGroup* trophies = handler.GetSocialTrophyGrp(group);
     if (trophies != nullptr && mSlot >= 0 && mSlot < trophies->GetTrophyCount()) {
       const Jy::PureString name = trophies->GetTrophy(mSlot).texture.View();
-      if (name.length > 0 && !mTexture.Create(name, true)) mTexture.Destroy();
+      if (name.length > 0 && !mTexture.Create(name, true)) {
+        // The catalogue names this picture: its absence is a gap in our data.
+        mTexture.Destroy();
+        Jy::bitmapRepository.noteMissing(name);
+      }
     }
   } else {
     const Jy::SharedPointer<cTableInfoBase> record = gTableInfoHolder.GetTableInfo(mTableIndex);

@@ -431,6 +431,17 @@ TEST_F(CatalogueTest, TheServersCatalogueOffersTheSecondTableAndBothTablesBoards
     ++pictures;
   }
   EXPECT_EQ(pictures, 2);
+  // So is each trophy's own: a name without its package is never found.
+  const std::string own = " Texture = \"";
+  int trophyPictures = 0;
+  for (std::size_t at = trophies.find(own); at != std::string::npos; at = trophies.find(own, at + 1)) {
+    const std::size_t from = at + own.size();
+    const std::string name = trophies.substr(from, trophies.find('"', from) - from);
+    ASSERT_EQ(name.rfind("game_cfg.jyp|", 0), 0u) << name;
+    EXPECT_EQ(names.count(name.substr(13)), 1u) << name;
+    ++trophyPictures;
+  }
+  EXPECT_EQ(trophyPictures, 2);
 }
 
 }  // namespace

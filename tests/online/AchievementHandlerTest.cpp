@@ -14,6 +14,7 @@
 #include "jy/core/Config.h"
 #include "jy/core/EngineClock.h"
 #include "jy/core/Log.h"
+#include "jy/render/BitmapRepository.h"
 #include "online/OnlinePlayer.h"
 #include "platformlib/core/Time.h"
 #include "platformlib/process/ProcessManager.h"
@@ -225,7 +226,13 @@ TEST_F(AchievementHandler, TrophyGroupsComeFromTheTrophyList) {
       "               { SystemID = \"x\" Name = \"Bad\" }\n"
       "               { SystemID = \"103\" Name = \"0123456789012345678901234567890\xC3\xA9\" } ] }\n"
       "B = { Class = cZaruvidSocialTrophyGroup ID = 9 TextureName = \"missing_b.jyt\" }\n";
+  Jy::bitmapRepository.missingTextures().clear();
   handler->Init();
+  // A group picture the list names but no package holds is a gap in the
+  // run's data, counted with the run's missing textures.
+  EXPECT_EQ(Jy::bitmapRepository.missingTextures().count(), 2);
+  EXPECT_TRUE(Jy::bitmapRepository.missingTextures().contains(Jy::PureString("missing_a.jyt")));
+  Jy::bitmapRepository.missingTextures().clear();
   EXPECT_EQ(loader.paths, (std::vector<std::string>{"game_cfg.jyp|SocialTrophyList.cfg"}));
   ASSERT_EQ(handler->GetSocialTrophyGrpCount(), 2);
   EXPECT_EQ(handler->FindSocialTrophyGrp(9), 1);

@@ -6,6 +6,7 @@
 #include "jy/render/PixelFormat.h"
 #include "tools/FileBytes.h"
 #include "tools/catalogue/CatalogueArt.h"
+#include "tools/guipack/GuiArt.h"
 #include "tools/jyt/JytWriter.h"
 
 namespace CatalogueTool {
@@ -251,7 +252,7 @@ std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
                 "  TextureName = \"game_cfg.jyp|trophies/demo.jyt\"\n"
                 "  Trophies = [\n"
                 "    { SystemID = \"9001\" Name = \"High Scorer\" Desc = \"Earn the Demo Table trophy\"\n"
-                "      UnlockedDesc = \"Earned on the Demo Table\" Texture = \"trophies/demo.jyt\" }\n"
+                "      UnlockedDesc = \"Earned on the Demo Table\" Texture = \"game_cfg.jyp|trophies/demo.jyt\" }\n"
                 "  ]\n"
                 "}\n"
                 // The downloadable second table's, shown once it is installed.
@@ -261,11 +262,11 @@ std::vector<JypTool::Entry> gameConfigEntries(const Options& options) {
                 "  TextureName = \"game_cfg.jyp|trophies/night.jyt\"\n"
                 "  Trophies = [\n"
                 "    { SystemID = \"9201\" Name = \"Night Owl\" Desc = \"Earn the Night Shift trophy\"\n"
-                "      UnlockedDesc = \"Earned on Night Shift\" Texture = \"trophies/night.jyt\" }\n"
+                "      UnlockedDesc = \"Earned on Night Shift\" Texture = \"game_cfg.jyp|trophies/night.jyt\" }\n"
                 "  ]\n"
                 "}\n"));
-  entries.push_back(iconEntry("trophies/demo.jyt", 200, 170, 40));
-  entries.push_back(iconEntry("trophies/night.jyt", 200, 110, 30));
+  entries.push_back(pictureEntry("trophies/demo.jyt", GuiPack::trophyGroupIcon({200, 170, 40})));
+  entries.push_back(pictureEntry("trophies/night.jyt", GuiPack::trophyGroupIcon({200, 110, 30})));
   return entries;
 }
 

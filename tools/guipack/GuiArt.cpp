@@ -151,11 +151,15 @@ namespace {
 
 // A chrome symbol: its shapes drawn once as a shadow a little down and
 // right, then in the icon's colour.
-std::vector<std::uint8_t> chromeIcon(const std::function<void(Canvas&, Point, const Colour&)>& draw) {
-  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+void drawChromeSymbol(Canvas& canvas, const std::function<void(Canvas&, Point, const Colour&)>& draw) {
   draw(canvas, {0.025f, 0.03f}, DemoTable::rgb(30, 8, 8, 0.55f));
   draw(canvas, {0.0f, 0.0f},
        DemoTable::rgb(kChromeIconColour[0], kChromeIconColour[1], kChromeIconColour[2]));
+}
+
+std::vector<std::uint8_t> chromeIcon(const std::function<void(Canvas&, Point, const Colour&)>& draw) {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  drawChromeSymbol(canvas, draw);
   return encode(canvas);
 }
 
@@ -181,6 +185,17 @@ std::vector<std::uint8_t> backIcon() {
 
 namespace {
 
+// A cup with two handles on a stem and a base.
+void drawCup(Canvas& canvas, Point o, const Colour& c) {
+  canvas.polygon({{o.x + 0.3f, o.y + 0.2f}, {o.x + 0.7f, o.y + 0.2f}, {o.x + 0.6f, o.y + 0.5f},
+                  {o.x + 0.4f, o.y + 0.5f}},
+                 c);
+  canvas.ring({o.x + 0.3f, o.y + 0.3f}, 0.06f, 0.1f, c);
+  canvas.ring({o.x + 0.7f, o.y + 0.3f}, 0.06f, 0.1f, c);
+  canvas.rectangle({o.x + 0.46f, o.y + 0.48f}, {o.x + 0.54f, o.y + 0.68f}, c);
+  canvas.rectangle({o.x + 0.32f, o.y + 0.68f}, {o.x + 0.68f, o.y + 0.78f}, c);
+}
+
 std::vector<std::uint8_t> optionsIcon() {
   return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
     // A gear: a ring with eight teeth around a hole.
@@ -194,18 +209,7 @@ std::vector<std::uint8_t> optionsIcon() {
   });
 }
 
-std::vector<std::uint8_t> trophiesIcon() {
-  return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
-    // A cup with two handles on a stem and a base.
-    canvas.polygon({{o.x + 0.3f, o.y + 0.2f}, {o.x + 0.7f, o.y + 0.2f}, {o.x + 0.6f, o.y + 0.5f},
-                    {o.x + 0.4f, o.y + 0.5f}},
-                   c);
-    canvas.ring({o.x + 0.3f, o.y + 0.3f}, 0.06f, 0.1f, c);
-    canvas.ring({o.x + 0.7f, o.y + 0.3f}, 0.06f, 0.1f, c);
-    canvas.rectangle({o.x + 0.46f, o.y + 0.48f}, {o.x + 0.54f, o.y + 0.68f}, c);
-    canvas.rectangle({o.x + 0.32f, o.y + 0.68f}, {o.x + 0.68f, o.y + 0.78f}, c);
-  });
-}
+std::vector<std::uint8_t> trophiesIcon() { return chromeIcon(drawCup); }
 
 std::vector<std::uint8_t> leaderboardsIcon() {
   return chromeIcon([](Canvas& canvas, Point o, const Colour& c) {
@@ -545,6 +549,13 @@ std::vector<std::uint8_t> placeMedal(std::array<std::uint8_t, 3> metal, int plac
   const Point at = {centre.x - 2.5f * kCell, centre.y - 3.5f * kCell};
   canvas.text({at.x + 0.012f, at.y + 0.012f}, kCell, digit, shadeOf(c, 0.7f, 0.9f));
   canvas.text(at, kCell, digit, shadeOf(c, -0.65f, 1.0f));
+  return encode(canvas);
+}
+
+std::vector<std::uint8_t> trophyGroupIcon(std::array<std::uint8_t, 3> colour) {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  paintButton(canvas, DemoTable::rgb(colour[0], colour[1], colour[2]));
+  drawChromeSymbol(canvas, drawCup);
   return encode(canvas);
 }
 

@@ -74,6 +74,11 @@ struct ShortcutIcon {
 };
 extern const std::array<ShortcutIcon, 10> kShortcutIcons;
 
+// A social trophy group's picture: the menus' raised button in the
+// group's colour with the trophies' cup on it, over the clear corners
+// of its square.
+std::vector<std::uint8_t> trophyGroupIcon(std::array<std::uint8_t, 3> colour);
+
 // The page arrows of the books and the info panes: a round sky-blue button
 // with a dark arrow head pointing left or right, over a clear square.
 inline constexpr const char* kArrowLeftTexture = "gui_arrow_left.jyt";

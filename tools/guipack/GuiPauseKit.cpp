@@ -5,6 +5,7 @@
 
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
+#include "tools/guipack/GuiStartKit.h"
 #include "tools/jym/JymWriter.h"
 #include "tools/jyt/JytWriter.h"
 
@@ -84,6 +85,7 @@ JyTool::ModelFile backgroundModel() {
     at = JyTool::translation(x, corner, 0.5f);
     at[0] = at[5] = at[10] = kChromeScale;
   }
+  addChromeTitleArea(m, corner);
   return m;
 }
 

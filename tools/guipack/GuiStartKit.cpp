@@ -49,7 +49,13 @@ JyTool::ModelFile menuBackgroundModel(const char* texture) {
     at = JyTool::translation(x, corner, 0.5f);
     at[0] = at[5] = at[10] = kMenuChromeScale;
   }
+  addChromeTitleArea(m, corner);
   return m;
+}
+
+void addChromeTitleArea(JyTool::ModelFile& model, float y) {
+  JyTool::addChild(model.root, JyTool::Node::rectangle(kChromeTitleHeight, kChromeTitleWidth), "TitleArea").local =
+      JyTool::translation(0.0f, y, 0.5f);
 }
 
 void addStartKitFiles(std::vector<PackageFile>& files) {

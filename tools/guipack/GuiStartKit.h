@@ -18,7 +18,8 @@
 //                            behind everything, the camera "Cam_GUI" of the
 //                            panel and the dummies "HomeDummy" and
 //                            "BackDummy" in the top corners (scaled by
-//                            kMenuChromeScale).
+//                            kMenuChromeScale) and the title's rectangle
+//                            "TitleArea" between them.
 
 #include <vector>
 
@@ -33,6 +34,11 @@ inline constexpr int kSplashClips = 3;
 // The chrome's Home and Back in the main menu's top corners, at this share
 // of the menus' button size.
 inline constexpr float kMenuChromeScale = 0.5f;
+// The screen's title between Home and Back, at their height and clear of
+// them: the rectangle "TitleArea" of both menus' backgrounds.
+inline constexpr float kChromeTitleWidth = 5.4f;
+inline constexpr float kChromeTitleHeight = 0.7f;
+void addChromeTitleArea(JyTool::ModelFile& model, float y);
 
 JyTool::ModelFile splashModel(bool portrait);
 JyaWriter::Animation splashAnimation();

@@ -101,6 +101,7 @@ JyTool::ModelFile trophyPanelModel() {
       "trophy_panel", {{"panel", "panel", kTrophyTextures[0].file, kPanelWidth, kPanelHeight, 0.0f},
                        {"shelf", "trophy_shelf", kTrophyTextures[1].file, kInnerWidth, 1.75f, 0.05f},
                        {"info", "trophy_info", kTrophyTextures[2].file, kInnerWidth, kInfoHeight, 0.05f}});
+  m.root.children[0].local = JyTool::translation(0.0f, kTrophyPanelY, 0.0f);
   m.root.children[1].local = JyTool::translation(0.0f, kRowY, 0.05f);
   m.root.children[2].local = JyTool::translation(0.0f, kInfoY, 0.05f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kTrophyIconSize + 0.2f, kIconStep * kTrophySlots),
@@ -110,7 +111,7 @@ JyTool::ModelFile trophyPanelModel() {
     JyTool::addChild(m.root, JyTool::Node{}, "Trophy" + std::to_string(i + 1) + "At").local =
         JyTool::translation(kIconStep * static_cast<float>(i - kTrophySlots / 2), kRowY, 0.3f);
   }
-  JyTool::addChild(m.root, JyTool::Node{}, "SwitchAt").local = JyTool::translation(0.0f, 2.2f, 0.3f);
+  JyTool::addChild(m.root, JyTool::Node{}, "SwitchAt").local = JyTool::translation(0.0f, kTrophySwitchY, 0.3f);
   // The name along the box's top, the description in its lower part.
   JyTool::addChild(m.root, JyTool::Node::rectangle(0.6f, 6.6f), "NameArea").local =
       JyTool::translation(0.0f, kInfoY + 0.7f, 0.3f);

@@ -32,12 +32,15 @@ namespace GuiPack {
 
 inline constexpr int kTrophySlots = 5;
 inline constexpr float kTrophyIconSize = 1.3f;
-// The panel (centred on the camera), the row of icons across it and the
-// box of texts below.
+// The panel, the table switch along its top, the row of icons across it
+// and the box of texts below. The panel's top stays under the chrome's
+// Home and Back in the top corners (they reach down to y = 2.8).
 inline constexpr float kTrophyPanelWidth = 7.6f;
 inline constexpr float kTrophyPanelHeight = 6.0f;
-inline constexpr float kTrophyRowY = 0.55f;
-inline constexpr float kTrophyInfoY = -1.65f;
+inline constexpr float kTrophyPanelY = -0.35f;
+inline constexpr float kTrophySwitchY = kTrophyPanelY + 2.2f;
+inline constexpr float kTrophyRowY = kTrophyPanelY + 0.55f;
+inline constexpr float kTrophyInfoY = kTrophyPanelY - 1.65f;
 inline constexpr float kTrophyInfoHeight = 2.3f;
 inline constexpr float kTrophyInnerWidth = 7.1f;
 inline constexpr const char* kTrophyCupTexture = "gui_trophy_cup.jyt";

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/widgets/TableSwitch.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
 #include "tests/app/startup/ServerProcess.h"
@@ -25,6 +26,7 @@
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiLBKit.h"
 #include "tools/guipack/GuiPack.h"
+#include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiTrophyKit.h"
 
 namespace {
@@ -75,7 +77,7 @@ void expectTrophyScreen(const PictureFile& picture) {
   using namespace GuiPack;
   const float halfWidth = kTrophyInnerWidth / 2.0f;
   const UnitBox below = {-halfWidth, kTrophyRowY + kTrophyIconSize / 2.0f, halfWidth,
-                         -kTrophyPanelHeight / 2.0f + 0.1f};
+                         kTrophyPanelY - kTrophyPanelHeight / 2.0f + 0.1f};
   const PixelBox b = pixelsOf(picture, below);
   const PictureFile::Palette palette = picture.paletteIn(b.x0, b.y0, b.x1, b.y1);
   EXPECT_GE(palette.colours, 300u) << "a flat panel, not art";
@@ -105,6 +107,38 @@ void expectTrophyScreen(const PictureFile& picture) {
     return std::min({r, g, bl}) >= 110 && std::max({r, g, bl}) - std::min({r, g, bl}) <= 40;
   });
   EXPECT_GE(light, 60) << "no description in the box of texts";
+
+  // The panel stands below the chrome's Home and Back: between the
+  // buttons' feet and the panel's top the backdrop shows across the
+  // corners (no panel rim there, which is lit blue).
+  const float corner = kCameraExtent - kMenuChromeScale * kWidgetSize / 2.0f - 0.05f;
+  const float foot = corner - kMenuChromeScale * kWidgetSize / 2.0f;
+  const float panelTop = kTrophyPanelY + kTrophyPanelHeight / 2.0f;
+  ASSERT_GT(foot, panelTop + 0.05f);
+  for (const float x : {-kCameraExtent + 0.6f, kCameraExtent - 0.6f}) {
+    const UnitBox gap = {x - 0.4f, foot - 0.02f, x + 0.4f, panelTop + 0.05f};
+    const int rim =
+        countPixels(picture, gap, [](int r, int g, int bl) { return bl >= 150 && bl > r + 40 && g >= 90; });
+    EXPECT_LT(rim, 3) << "the panel's rim under a corner button at " << x;
+  }
+
+  // The social trophy groups' entries in the strip, left of the chosen
+  // table: each the cup drawn in white on a raised face of the group's
+  // colour, not a flat square.
+  const float step = kLBSlotSize + cTableSwitchComponent::kSpacing;
+  for (const int slot : {-2, -1}) {
+    SCOPED_TRACE(slot);
+    const float x = step * static_cast<float>(slot), icon = kLBSlotIcon / 2.0f;
+    const UnitBox face = {x - icon * 0.8f, kTrophySwitchY + icon * 0.8f, x + icon * 0.8f,
+                          kTrophySwitchY - icon * 0.8f};
+    const PixelBox f = pixelsOf(picture, face);
+    EXPECT_GE(picture.paletteIn(f.x0, f.y0, f.x1, f.y1).colours, 40u) << "a flat square";
+    const int white =
+        countPixels(picture, face, [](int r, int g, int bl) { return std::min({r, g, bl}) >= 215; });
+    EXPECT_GE(white, 20) << "no cup on the group's face";
+    const int tinted = countPixels(picture, face, [](int r, int, int bl) { return r >= 150 && r - bl >= 90; });
+    EXPECT_GE(tinted, 20) << "no face of the group's colour";
+  }
 }
 
 class SignInRoadRun : public ProgramRun::Fixture {
@@ -241,9 +275,8 @@ TEST_F(SignInRoadRun, ALeaderboardsPressSignsInAsksTheTermsAndOpensThePersonalDa
       return true;
     };
     const bool board = std::string(mark).find("leaderboards") != std::string::npos;
-    // The strip's row: the leaderboard board's, or the trophy panel's
-    // (its switch stands 2.2 up).
-    const float stripY = board ? GuiPack::kLBSwitchY : 2.2f;
+    // The strip's row: the leaderboard board's, or the trophy panel's.
+    const float stripY = board ? GuiPack::kLBSwitchY : GuiPack::kTrophySwitchY;
     int blocks = 0;
     for (float ky = stripY - GuiPack::kLBStripHeight / 2.0f; ky < stripY + GuiPack::kLBStripHeight / 2.0f;
          ky += 0.03f)

@@ -22,6 +22,7 @@
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPopupKit.h"
+#include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiWidgetKit.h"
 
 namespace {
@@ -155,6 +156,27 @@ void expectSkinSelectorInItsPanel(const PictureFile& picture) {
   EXPECT_GT(picture.paletteIn(left, top, right, bottom).colours, 300u) << "the skins' pictures";
 }
 
+// The screen's title, the table's "... skins", in white between the
+// chrome's Home and Back at the top.
+void expectTitleBetweenTheCorners(const PictureFile& picture) {
+  using namespace GuiPack;
+  const Units u{picture};
+  const float y = kCameraExtent - kMenuChromeScale * kWidgetSize / 2.0f - 0.05f;
+  const int left = u.x(-kChromeTitleWidth / 2.0f), right = u.x(kChromeTitleWidth / 2.0f);
+  const int top = u.y(y + kChromeTitleHeight / 2.0f), bottom = u.y(y - kChromeTitleHeight / 2.0f);
+  int ink = 0, leftHalf = 0;
+  for (int py = top; py < bottom; ++py)
+    for (int px = left; px < right; ++px)
+      if (white(picture.at(px, py))) {
+        ++ink;
+        leftHalf += px < (left + right) / 2 ? 1 : 0;
+      }
+  EXPECT_GE(ink, 60) << "no title between Home and Back";
+  // A line across the middle, not a mark at one side.
+  EXPECT_GT(leftHalf, ink / 5);
+  EXPECT_LT(leftHalf, ink - ink / 5);
+}
+
 // The closing line of the demo table in the table list.
 std::string demoTableLine(const std::string& output) {
   const std::string key = "pinball: table list: 90 ";
@@ -239,6 +261,7 @@ TEST_F(SkinRoadRun, TheOptionsLeadToTheSkinSelectorWhoseNightSkinColoursTheMenus
   {
     SCOPED_TRACE("the skin selector");
     expectSkinSelectorInItsPanel(selector);
+    expectTitleBetweenTheCorners(selector);
   }
 
   // The next run from the same home starts with the night skin chosen; a

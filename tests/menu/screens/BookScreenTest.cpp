@@ -639,6 +639,64 @@ TEST_F(SkinSelectorTest, APressStoresTheSkinForTheBaseTableAndGoesBack) {
   EXPECT_TRUE(sTrailers.empty());
 }
 
+// The skins' names as spoken waves: skin 11 has one (the table's "failed"
+// wave stands in for it), skin 12 none.
+TEST_F(SkinSelectorTest, APressSaysTheSkinsNameAndOnlyWithoutOneThePressSound) {
+  MenuTest::MenuSounds sounds({"gomb_megnyomas", "failed"});
+  const Sfx name = gGUISFX.GetSlot(cGUISFX::SlotFailed);
+  ASSERT_GE(name, 0);
+  gTableInfoHolder.FindTableInfoPtrByContextID(11)->tableInfo.nameVoiceOver = name;
+  const auto press = [&](std::int32_t skin) {
+    MenuTest::MenuSounds::Silence();
+    selector->OnComponentEvent(cTableCollectionComponent::kEventIconPressed, IconOf(skin));
+  };
+  const auto reopen = [&] {
+    ASSERT_TRUE(Until([&] { return screen->GetState() == GUI::cGUIScreen::kInactive; }));
+    gActiveTableID = 10;
+    layer->NavForward(Jy::PureString("SkinSelector"), 0, 0);
+    ASSERT_TRUE(Until([&] { return screen->GetState() == GUI::cGUIScreen::kActive; }));
+  };
+  // The focus coming to rest on a skin with a name says it.
+  FocusSkin(12);
+  MenuTest::MenuSounds::Silence();
+  FocusSkin(11);
+  EXPECT_TRUE(gGUISFX.IsSFXPlaying(name)) << "the focused skin's name";
+  EXPECT_FALSE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
+  // A skin without a name: the press sound.
+  press(12);
+  EXPECT_TRUE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
+  EXPECT_FALSE(gGUISFX.IsSFXPlaying(name));
+  reopen();
+  // Another skin with a name, and the active one pressed again: its name,
+  // no press sound.
+  for (const std::int32_t pass : {0, 1}) {
+    SCOPED_TRACE(pass);
+    press(11);
+    EXPECT_TRUE(gGUISFX.IsSFXPlaying(name));
+    EXPECT_FALSE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
+    reopen();
+  }
+  // While its name is still being said: the press sound instead, and the
+  // name is not said over itself.
+  MenuTest::MenuSounds::Silence();
+  gGUISFX.PlaySFX(name);
+  selector->OnComponentEvent(cTableCollectionComponent::kEventIconPressed, IconOf(11));
+  EXPECT_TRUE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
+  std::int32_t saying = 0;
+  for (std::int32_t i = 0; i < cGUISFX::voiceCount; ++i) {
+    const SfxInstance& voice = gGUISFX.GetVoice(i);
+    saying += !voice.isEmpty() && voice->sfx == name && voice->voice.isPlaying() ? 1 : 0;
+  }
+  EXPECT_EQ(saying, 1);
+  reopen();
+  // An announced skin: its trailer, neither sound.
+  press(13);
+  EXPECT_EQ(sTrailers, (std::vector<std::int32_t>{-1}));
+  EXPECT_FALSE(MenuTest::MenuSounds::Playing(cGUISFX::SlotPress));
+  EXPECT_FALSE(gGUISFX.IsSFXPlaying(name));
+  MenuTest::MenuSounds::Silence();
+}
+
 TEST_F(SkinSelectorTest, AnAnnouncedSkinShowsTheTrailerAndStays) {
   FocusSkin(13);
   ASSERT_EQ(selector->GetGrid()->GetSelected(), 13);

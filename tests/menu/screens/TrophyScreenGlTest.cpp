@@ -404,6 +404,32 @@ TEST_F(TrophyScreenGl, ASocialGroupShowsItsTrophiesTextsAndPictures) {
   EXPECT_TRUE(icon->ShowsPicture());
 }
 
+// A trophy picture the list names but no package holds: the unlocked
+// trophy keeps its cup, and the gap is counted with the run's missing
+// textures by its name.
+TEST_F(TrophyScreenGl, ASocialTrophysMissingPictureIsCountedAmongTheMissingTextures) {
+  AddTable(1, {701});
+  LoadGroups(
+      "G = { Class = cZaruvidSocialTrophyGroup ID = 5000\n"
+      "  Trophies = [ { SystemID = \"5001\" Name = \"group_name\" Desc = \"group_desc\" Texture = "
+      "\"trophies/absent.jyt\" } ] }\n");
+  Load();
+  gActiveTableID = 1;
+  Open();
+  Settle();
+  Jy::bitmapRepository.missingTextures().clear();
+  handler_->SetUnlocked(5001);
+  screen_->SelectTable(5000);
+  Frames(cTrophyScreen::kSettleFrames);
+  Settle();
+  cTrophyIconComponent* icon = screen_->GetIcon(1);
+  EXPECT_EQ(icon->GetAchievementId(), 5001);
+  EXPECT_TRUE(icon->IsUnlocked());
+  EXPECT_FALSE(icon->ShowsPicture());
+  EXPECT_TRUE(Jy::bitmapRepository.missingTextures().contains(Jy::PureString("trophies/absent.jyt")));
+  Jy::bitmapRepository.missingTextures().clear();
+}
+
 TEST_F(TrophyScreenGl, TheCarouselListsTheTablesAndTheSocialGroupsAndStartsOnTheActiveTable) {
   AddTable(1, {701});
   AddTable(2, {801, 802});

@@ -359,3 +359,29 @@ TEST(GuiArtMips, ThePaintedTexturesCarryTheirWholeMipChain) {
     EXPECT_EQ(texture->nMipmaps, Jy::fullMipChainLength(texture->width, texture->height)) << name;
   }
 }
+
+// A social trophy group's picture in the trophy screen's strip: the menus'
+// raised face in the group's colour (lit along its top, shaded along its
+// foot) with the white cup on it, so no two groups look like flat squares.
+TEST(GuiArt, ATrophyGroupIsARaisedFaceOfItsColourWithTheCupOnIt) {
+  const std::array<std::uint8_t, 3> gold = {200, 170, 40}, orange = {200, 110, 30};
+  const Rgba first = load(GuiPack::trophyGroupIcon(gold));
+  const Rgba second = load(GuiPack::trophyGroupIcon(orange));
+  ASSERT_GT(first.width, 32);
+  ASSERT_EQ(second.width, first.width);
+  EXPECT_NE(first.pixels, second.pixels);
+  const auto white = [](const std::array<int, 4>& p) { return p[3] == 255 && std::min({p[0], p[1], p[2]}) >= 240; };
+  for (const auto& [icon, colour] : {std::pair{&first, gold}, std::pair{&second, orange}}) {
+    SCOPED_TRACE(colour[1]);
+    EXPECT_EQ(icon->at(0.005f, 0.005f)[3], 0) << "clear corners";
+    // The face's own colour beside the cup's stem, opaque.
+    const std::array<int, 4> face = icon->at(0.2f, 0.6f);
+    EXPECT_EQ(face[3], 255);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(face[c], colour[static_cast<std::size_t>(c)], 12) << c;
+    EXPECT_GT(brightness(icon->at(0.5f, 0.1f)), brightness(face) + 30) << "lit along its top";
+    EXPECT_LT(brightness(icon->at(0.2f, 0.9f)), brightness(face) - 30) << "shaded along its foot";
+    EXPECT_TRUE(white(icon->at(0.5f, 0.3f))) << "the cup";
+    EXPECT_TRUE(white(icon->at(0.5f, 0.73f))) << "its base";
+    EXPECT_FALSE(white(icon->at(0.25f, 0.7f))) << "the face beside the stem";
+  }
+}
