@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,8 +133,9 @@ class GuiViewerListRun : public ProgramRun::Fixture {
         "--headless --frames " + std::to_string(kFrames) + " --view-gui gui_demo_list_layers.cfg --input '" +
         input + "' --trace '" + dir_ + "/" + name + ".trace' --screenshot-at " + std::to_string(kRestFrame) +
         "," + std::to_string(kListAtRestFrame) + " --screenshot '" + dir_ + "/" + name + ".png'";
-    // The checks read the trace's picture of every frame.
-    const ProgramRun::EveryFrameDrawn everyFrame;
+    // The first run's checks read the trace's picture of every frame.
+    std::optional<ProgramRun::EveryFrameDrawn> everyFrame;
+    if (name == "first") everyFrame.emplace();
     return ProgramRun::runPinball(arguments, dir_ + "/" + name + ".out", output, dir_);
   }
   PictureFile load(const std::string& file) {
