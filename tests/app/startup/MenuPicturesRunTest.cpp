@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -328,6 +329,35 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
         blocks += white ? 1 : 0;
       }
     EXPECT_EQ(blocks, 0) << "a white square among the collection's cells";
+  }
+
+  // The info pane's page arrows ride on the pane: at rest beside the main
+  // menu, and while the collection's pane slides out for the group's, the
+  // left arrow (its sky-blue face) stands left of the page's name, none of
+  // the name's grey type left of it and some right of it.
+  for (const int frame : {420, 530}) {
+    SCOPED_TRACE(frame);
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+    const PixelBox row = kitBox(picture, 0.0f, GuiPack::kInfoArrowY, 8.0f, 0.3f);
+    int arrow = picture.width;
+    for (int y = row.top; y < row.bottom; ++y)
+      for (int x = picture.width / 2; x < picture.width; ++x) {
+        const auto p = picture.at(x, y);
+        if (std::abs(p[0] - 90) <= 40 && p[1] >= 150 && p[2] >= 200) arrow = std::min(arrow, x);
+      }
+    ASSERT_LT(arrow, picture.width) << "no left arrow on the pane";
+    int before = 0, after = 0;
+    for (int y = row.top; y < row.bottom; ++y)
+      for (int x = picture.width / 2; x < picture.width; ++x) {
+        const auto p = picture.at(x, y);
+        if (std::min({p[0], p[1], p[2]}) < 50 || std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 16)
+          continue;
+        ++(x < arrow ? before : after);
+      }
+    EXPECT_EQ(before, 0) << "the left arrow lies over the page's name";
+    EXPECT_GE(after, 20) << "no page name beside the arrow";
   }
 
   // The table screen's info pane shows its description page as a painted
