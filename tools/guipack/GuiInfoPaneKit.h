@@ -27,9 +27,10 @@
 //                          the quad "quad" painted with the arrow
 //                          (kArrowLeftTexture, kArrowRightTexture) and its
 //                          touch rectangle "Area";
-//   gui_info_arrow.jya     the arrows' clips: the buttons' lift and jump
-//                          (kButtonClips) without their slide, so that
-//                          they ride on the pane as it slides;
+//   gui_info_arrow.jya     the page arrows' clips (of the panes, the books
+//                          and the table guide): the buttons' lift and
+//                          jump (kButtonClips) without their slide, so
+//                          that they ride on their panel as it slides;
 //   gui_info_jya.jym       the turning strip of the movie-driven dial: the
 //                          quad "quad", the rectangle "Area" and the marks
 //                          "mark1" and "mark2" (materials "jya_mark1",
