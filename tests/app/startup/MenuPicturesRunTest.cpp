@@ -4,10 +4,11 @@
 // backdrop), no texture is missing anywhere on the road (nor its checkers
 // drawn), the demo table's group shows the icon the build drew of the
 // table, the loading screen says so, shows a tip and fills its bar with
-// the load, the result and pause screens show over the dimmed table, the
-// result's texts and table icon inside its panel's painted rim. The
-// pictures stay in the build tree (PINBALL_PICTURES/menus) for a person to
-// look at.
+// the load (the chrome's Home and Back put away), the info pane's arrows
+// ride on it as it slides, the result and pause screens show over the
+// dimmed table, the result's texts and table icon inside its panel's
+// painted rim. The pictures stay in the build tree (PINBALL_PICTURES/menus)
+// for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -513,6 +514,21 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       EXPECT_LT(filled, 0.05) << "the bar fills before the change begins";
     } else {
       EXPECT_NEAR(filled, Jy::FlowManager::kLoadedShare, 0.06) << "the bar does not show the load's share";
+    }
+    // The loading screen has put the chrome away: no Home or Back face (the
+    // menus' red) left in the top corners over its window.
+    const float corner = GuiPack::kCameraExtent - GuiPack::kWidgetSize / 4.0f - 0.05f;
+    for (const float x : {-corner, corner}) {
+      SCOPED_TRACE(x);
+      const PixelBox box =
+          kitBox(loading, x, corner, GuiPack::kWidgetSize / 2.0f, GuiPack::kWidgetSize / 2.0f);
+      int red = 0;
+      for (int py = std::max(box.top, 0); py < std::min(box.bottom, loading.height); ++py)
+        for (int px = std::max(box.left, 0); px < std::min(box.right, loading.width); ++px) {
+          const auto p = loading.at(px, py);
+          red += p[0] >= 150 && p[1] < 80 && p[2] < 80 ? 1 : 0;
+        }
+      EXPECT_LT(red, 10) << "the chrome's button over the loading screen";
     }
   }
 
