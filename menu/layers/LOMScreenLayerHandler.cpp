@@ -337,7 +337,8 @@ void cTabletScreenLayerHandler::HideHomeButton() {
 void cTabletScreenLayerHandler::PutAwayLeftButtons() {
   const auto putAway = [](cGUIMultiScreenButton* button, bool& leaving) {
     if (!leaving || button == nullptr) return;
-    if ((button->GetFlags() & (GUI::cGUIComponent::kFlagActive | GUI::cGUIComponent::kFlagProcessing)) != 0) return;
+    if ((button->GetFlags() & (GUI::cGUIComponent::kFlagActive | GUI::cGUIComponent::kFlagProcessing)) != 0)
+      return;
     button->Deactivated();
     leaving = false;
   };

@@ -353,8 +353,7 @@ std::vector<std::uint8_t> raceArrow(std::array<std::uint8_t, 3> colour) {
   canvas.polygon(inner, shadeOf(face, -0.2f, 1.0f));
   // The upper half of the face, lit: the inner outline down to its middle.
   canvas.polygon({inner[0], inner[1], inner[2], inner[3], {inner[0].x, 0.5f}}, face);
-  canvas.polygon({{inner[0].x, inner[0].y}, {inner[1].x, inner[1].y}, {inner[1].x, 0.43f}, {inner[0].x, 0.43f}},
-                 shadeOf(face, 0.35f, 1.0f));
+  canvas.polygon({inner[0], inner[1], {inner[1].x, 0.43f}, {inner[0].x, 0.43f}}, shadeOf(face, 0.35f, 1.0f));
   canvas.line({inner[2].x + 0.02f, inner[2].y + 0.08f}, {inner[3].x - 0.1f, 0.47f}, 0.03f,
               shadeOf(face, 0.5f, 0.8f));
   return encode(canvas);

@@ -63,7 +63,8 @@ inline constexpr float kHudOpMenuSpread = 0.4f;
 // in the order of the spaces "multi_arrow_red", "_green", "_blue" and
 // "_yellow" (a player's colour index).
 inline constexpr std::array<const char*, 4> kRaceArrowTextures = {
-    "gui_race_arrow_red.jyt", "gui_race_arrow_green.jyt", "gui_race_arrow_blue.jyt", "gui_race_arrow_yellow.jyt"};
+    "gui_race_arrow_red.jyt", "gui_race_arrow_green.jyt", "gui_race_arrow_blue.jyt",
+    "gui_race_arrow_yellow.jyt"};
 inline constexpr std::array<std::array<std::uint8_t, 3>, 4> kRaceArrowColours = {
     {{215, 45, 45}, {45, 190, 70}, {50, 110, 235}, {245, 205, 40}}};
 // An arrow's side in model units, before the layout scales it.

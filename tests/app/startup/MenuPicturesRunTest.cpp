@@ -353,7 +353,8 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     for (int y = row.top; y < row.bottom; ++y)
       for (int x = picture.width / 2; x < picture.width; ++x) {
         const auto p = picture.at(x, y);
-        if (std::min({p[0], p[1], p[2]}) < 50 || std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 16)
+        if (std::min({p[0], p[1], p[2]}) < 50 ||
+            std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 16)
           continue;
         ++(x < arrow ? before : after);
       }

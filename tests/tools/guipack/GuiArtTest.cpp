@@ -127,7 +127,8 @@ TEST(GuiArt, ThePlayStatusBadgeIsAWhiteTrianglePointingRightOnARoundGreenButton)
 // shaded below; a dark rim between it and the clear ground around it.
 TEST(GuiArt, ARaceArrowPointsRightInItsPlayersColourInsideADarkRim) {
   for (const std::array<std::uint8_t, 3> colour : GuiPack::kRaceArrowColours) {
-    SCOPED_TRACE(std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," + std::to_string(colour[2]));
+    SCOPED_TRACE(std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
+                 std::to_string(colour[2]));
     const Rgba arrow = load(GuiPack::raceArrow(colour));
     ASSERT_GT(arrow.width, 32);
     // Near the player's colour: the strongest channel the same, no channel
