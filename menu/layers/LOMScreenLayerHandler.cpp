@@ -223,6 +223,7 @@ cDelayedActivationScreen* cTabletScreenLayerHandler::ActiveScreenHandler() const
 }
 
 void cTabletScreenLayerHandler::Update(float) {
+  PutAwayLeftButtons();
   if (mLayer == nullptr) return;
   // The guarded screen has gone: it is guarded afresh when it comes again.
   if (mGuardedScreen != nullptr && mGuardedScreen->GetState() == GUI::cGUIScreen::kInactive)
@@ -314,16 +315,36 @@ void HideChromeButton(GUI::cGUIComponentGroup* group, cGUIMultiScreenButton* but
 }  // namespace
 
 void cTabletScreenLayerHandler::ShowBackButton(cGUIMultiScreenButton::cScreenNavNode* node) {
+  mBackLeaving = false;
   ShowChromeButton(mComponents, GetBack(), kBackId, node);
 }
 
-void cTabletScreenLayerHandler::HideBackButton() { HideChromeButton(mComponents, GetBack(), kBackId); }
+void cTabletScreenLayerHandler::HideBackButton() {
+  HideChromeButton(mComponents, GetBack(), kBackId);
+  mBackLeaving = true;
+}
 
 void cTabletScreenLayerHandler::ShowHomeButton(cGUIMultiScreenButton::cScreenNavNode* node) {
+  mHomeLeaving = false;
   ShowChromeButton(mComponents, GetHome(), kHomeId, node);
 }
 
-void cTabletScreenLayerHandler::HideHomeButton() { HideChromeButton(mComponents, GetHome(), kHomeId); }
+void cTabletScreenLayerHandler::HideHomeButton() {
+  HideChromeButton(mComponents, GetHome(), kHomeId);
+  mHomeLeaving = true;
+}
+
+void cTabletScreenLayerHandler::PutAwayLeftButtons() {
+  const auto putAway = [](cGUIMultiScreenButton* button, bool& leaving) {
+    if (!leaving || button == nullptr) return;
+    if ((button->GetFlags() & (GUI::cGUIComponent::kFlagActive | GUI::cGUIComponent::kFlagProcessing)) != 0)
+      return;
+    button->Deactivated();
+    leaving = false;
+  };
+  putAway(GetHome(), mHomeLeaving);
+  putAway(GetBack(), mBackLeaving);
+}
 
 // ---------------------------------------------------------------- edition chrome
 

@@ -178,6 +178,14 @@ class cTabletScreenLayerHandler : public cPSScreenLayerHandler {
   // The screen the online guard last sent out, so its box opens once.
   const GUI::cGUIScreen* mGuardedScreen = nullptr;
   std::int32_t mOnlineGuardCount = 0;
+
+ private:
+  // Home and Back put away once they have played their way out after a
+  // screen hid them, as the layer's whole group would be: a button left to
+  // itself ends its way out at rest, over the screen that hid it.
+  void PutAwayLeftButtons();
+  bool mHomeLeaving = false;
+  bool mBackLeaving = false;
 };
 
 // The edition chrome: components below "Root.Background", the "Skin" layer

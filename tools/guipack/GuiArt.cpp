@@ -336,6 +336,33 @@ std::vector<std::uint8_t> pageArrow(bool right) { return roundArrow({right ? 1.0
 
 std::vector<std::uint8_t> listArrow(bool up) { return roundArrow({0.0f, up ? -1.0f : 1.0f}); }
 
+std::vector<std::uint8_t> raceArrow(std::array<std::uint8_t, 3> colour) {
+  Canvas canvas = Canvas::clear(kEdge, kEdge, 1.0f, 1.0f);
+  const Colour face = DemoTable::rgb(colour[0], colour[1], colour[2]);
+  // The shaft from the left, the head's back at `back`, its tip at the
+  // right; the same outline inset by `inset` for the face.
+  const auto outline = [](float inset, Point shift) {
+    const float back = 0.46f, half = 0.42f - inset, shaft = 0.15f - inset * 0.5f;
+    return std::vector<Point>{{0.06f + inset + shift.x, 0.5f - shaft + shift.y},
+                              {back + shift.x, 0.5f - shaft + shift.y},
+                              {back + shift.x, 0.5f - half + shift.y},
+                              {0.96f - inset * 1.8f + shift.x, 0.5f + shift.y},
+                              {back + shift.x, 0.5f + half + shift.y},
+                              {back + shift.x, 0.5f + shaft + shift.y},
+                              {0.06f + inset + shift.x, 0.5f + shaft + shift.y}};
+  };
+  canvas.polygon(outline(0.0f, {0.02f, 0.03f}), DemoTable::rgb(0, 0, 0, 0.45f));
+  canvas.polygon(outline(0.0f, {0.0f, 0.0f}), shadeOf(face, -0.6f, 1.0f));
+  const std::vector<Point> inner = outline(0.06f, {0.0f, 0.0f});
+  canvas.polygon(inner, shadeOf(face, -0.2f, 1.0f));
+  // The upper half of the face, lit: the inner outline down to its middle.
+  canvas.polygon({inner[0], inner[1], inner[2], inner[3], {inner[0].x, 0.5f}}, face);
+  canvas.polygon({inner[0], inner[1], {inner[1].x, 0.43f}, {inner[0].x, 0.43f}}, shadeOf(face, 0.35f, 1.0f));
+  canvas.line({inner[2].x + 0.02f, inner[2].y + 0.08f}, {inner[3].x - 0.1f, 0.47f}, 0.03f,
+              shadeOf(face, 0.5f, 0.8f));
+  return encode(canvas);
+}
+
 std::vector<std::uint8_t> pageMark() {
   Canvas canvas = Canvas::clear(kEdge, kEdge / 4, 4.0f, 1.0f);
   const Colour face = DemoTable::rgb(kArrowFaceColour[0], kArrowFaceColour[1], kArrowFaceColour[2]);

@@ -89,6 +89,12 @@ std::vector<std::uint8_t> pageArrow(bool right);
 inline constexpr const char* kArrowUpTexture = "gui_arrow_up.jyt";
 inline constexpr const char* kArrowDownTexture = "gui_arrow_down.jyt";
 std::vector<std::uint8_t> listArrow(bool up);
+// A player's arrow on the HUD's race line, pointing along the race (to
+// the right): its shaft and broad head in the player's colour, lit above
+// the middle and shaded below it, inside a dark rim with a soft shadow,
+// over the clear rest of its square, so that the line and the table show
+// around it.
+std::vector<std::uint8_t> raceArrow(std::array<std::uint8_t, 3> colour);
 // The mark of the page shown among a pane's pages: a glowing sky-blue bar
 // with round ends, four times wider than high, over a clear ground.
 inline constexpr const char* kPageMarkTexture = "gui_page_mark.jyt";

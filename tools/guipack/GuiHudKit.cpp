@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "jy/render/Texture.h"
+#include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiOpMenuKit.h"
 #include "tools/jym/EffectMaterialWriter.h"
 #include "tools/jym/GuiEffect.h"
@@ -107,10 +108,12 @@ JyTool::ModelFile hudModel() {
       {"multi_bg_line", "multi_bg_line", "gui_white.jyt", kHudRaceLineWidth, kHudRaceLineHeight, -0.05f,
        true},
       {"plane_multi_text", "plane_multi_text", "gui_panel.jyt", 2.0f, 0.3f, -0.05f},
-      {"multi_arrow_red", "multi_arrow_red", "gui_button.jyt", 0.2f, 0.2f, 0.1f},
-      {"multi_arrow_green", "multi_arrow_green", "gui_table_icon.jyt", 0.2f, 0.2f, 0.1f},
-      {"multi_arrow_blue", "multi_arrow_blue", "gui_panel.jyt", 0.2f, 0.2f, 0.1f},
-      {"multi_arrow_yellow", "multi_arrow_yellow", "gui_highlight.jyt", 0.2f, 0.2f, 0.1f},
+      {"multi_arrow_red", "multi_arrow_red", kRaceArrowTextures[0], kRaceArrowUnits, kRaceArrowUnits, 0.1f},
+      {"multi_arrow_green", "multi_arrow_green", kRaceArrowTextures[1], kRaceArrowUnits, kRaceArrowUnits,
+       0.1f},
+      {"multi_arrow_blue", "multi_arrow_blue", kRaceArrowTextures[2], kRaceArrowUnits, kRaceArrowUnits, 0.1f},
+      {"multi_arrow_yellow", "multi_arrow_yellow", kRaceArrowTextures[3], kRaceArrowUnits, kRaceArrowUnits,
+       0.1f},
       {"icon_cam", "icon_cam", "gui_icon_cam.jyt", icon, icon, 0.05f, true},
       {"icon_pause", "icon_pause", "gui_icon_pause.jyt", icon, icon, 0.05f, true}};
   // The operator menu's icons in a row low on the display, inside the
@@ -160,6 +163,8 @@ void addHudKitFiles(std::vector<PackageFile>& files) {
   files.push_back(
       {"gui_icon_launch.jyt",
        JyTool::mippedPlaneJyt(kHudIconSize, kHudIconSize, launchIconPixels())});
+  for (std::size_t c = 0; c < kRaceArrowTextures.size(); ++c)
+    files.push_back({kRaceArrowTextures[c], raceArrow(kRaceArrowColours[c])});
 }
 
 }  // namespace GuiPack

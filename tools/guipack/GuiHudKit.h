@@ -17,7 +17,8 @@
 //                         texel through its window, "rectangle_counter",
 //                         "dmx_back", "multi_bg_line" (from its origin to
 //                         the right), "plane_multi_text",
-//                         the four "multi_arrow_*", "icon_cam", "icon_pause"),
+//                         the four "multi_arrow_*" (a player's arrow on
+//                         gui_race_arrow_*.jyt), "icon_cam", "icon_pause"),
 //                         the operator menu's twelve spaces in a row low
 //                         on the display (see GuiOpMenuKit.h),
 //                         the dummies "dummy_icon_launch",
@@ -31,6 +32,7 @@
 //                         the window's "quad" and "Text" in and out (clips
 //                         0 "in" and 1 "out" of gui_button.jya).
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +59,16 @@ inline constexpr float kHudNotifyHeight = 0.9f;
 inline constexpr float kHudOpMenuIconUnits = 0.6f;
 inline constexpr float kHudOpMenuIconY = -2.2f;
 inline constexpr float kHudOpMenuSpread = 0.4f;
+// The race arrows' textures and the players' colours they are painted in,
+// in the order of the spaces "multi_arrow_red", "_green", "_blue" and
+// "_yellow" (a player's colour index).
+inline constexpr std::array<const char*, 4> kRaceArrowTextures = {
+    "gui_race_arrow_red.jyt", "gui_race_arrow_green.jyt", "gui_race_arrow_blue.jyt",
+    "gui_race_arrow_yellow.jyt"};
+inline constexpr std::array<std::array<std::uint8_t, 3>, 4> kRaceArrowColours = {
+    {{215, 45, 45}, {45, 190, 70}, {50, 110, 235}, {245, 205, 40}}};
+// An arrow's side in model units, before the layout scales it.
+inline constexpr float kRaceArrowUnits = 0.2f;
 // The spaces of gui_hud.jym the layout places.
 inline constexpr const char* kHudQuadSpaces[] = {
     "dotMatrix",          "rectangle_counter", "dmx_back",          "multi_bg_line",

@@ -1,6 +1,7 @@
 #include "tools/guipack/GuiInfoPaneKit.h"
 
 #include <string>
+#include <vector>
 
 #include "tools/guipack/GuiArt.h"
 #include "tools/jym/JymWriter.h"
@@ -67,6 +68,14 @@ JyTool::ModelFile infoArrowModel(const char* texture) {
   JyTool::addChild(m.root, JyTool::Node::rectangle(kInfoArrowSize, kInfoArrowSize), "Area").local =
       JyTool::translation(0.0f, 0.0f, 0.05f);
   return m;
+}
+
+JyaWriter::Animation infoArrowAnimation() {
+  JyaWriter::Animation a = buttonAnimation({"quad"});
+  // The pane slides in and out with the arrows on it: their own slide
+  // would carry them twice as far, across the page's name.
+  std::erase_if(a.nodes, [](const JyaWriter::Node& node) { return node.slot == 0; });
+  return a;
 }
 
 JyTool::ModelFile infoJyaModel() {
@@ -166,6 +175,7 @@ void addInfoPaneKitFiles(std::vector<PackageFile>& files) {
                                     "info_indicator", kPageMarkTexture))});
   files.push_back({"gui_info_arrow_left.jym", JyTool::writeModel(infoArrowModel(kArrowLeftTexture))});
   files.push_back({"gui_info_arrow_right.jym", JyTool::writeModel(infoArrowModel(kArrowRightTexture))});
+  files.push_back({kInfoArrowAnimation, JyaWriter::write(infoArrowAnimation())});
   files.push_back(
       {"gui_info_page_a.jym", JyTool::writeModel(infoPageModel("info_page_a", "gui_info_page_a.jyt"))});
   files.push_back(

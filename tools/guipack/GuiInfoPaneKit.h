@@ -27,6 +27,10 @@
 //                          the quad "quad" painted with the arrow
 //                          (kArrowLeftTexture, kArrowRightTexture) and its
 //                          touch rectangle "Area";
+//   gui_info_arrow.jya     the page arrows' clips (of the panes, the books
+//                          and the table guide): the buttons' lift and
+//                          jump (kButtonClips) without their slide, so
+//                          that they ride on their panel as it slides;
 //   gui_info_jya.jym       the turning strip of the movie-driven dial: the
 //                          quad "quad", the rectangle "Area" and the marks
 //                          "mark1" and "mark2" (materials "jya_mark1",
@@ -98,6 +102,8 @@ JyTool::ModelFile infoPaneBoxModel();
 JyTool::ModelFile infoJyaModel();
 // A page arrow on the given texture (kArrowLeftTexture, kArrowRightTexture).
 JyTool::ModelFile infoArrowModel(const char* texture);
+inline constexpr const char* kInfoArrowAnimation = "gui_info_arrow.jya";
+JyaWriter::Animation infoArrowAnimation();
 JyTool::ModelFile infoPageModel(const char* root, const char* texture);
 JyTool::ModelFile infoFriendModel();
 JyTool::ModelFile infoLeaderboardModel();

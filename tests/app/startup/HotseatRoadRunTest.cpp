@@ -79,10 +79,10 @@ bool silver(const Pixel& p) {
   return std::min({p[0], p[1], p[2]}) >= 150 &&
          std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) <= 30;
 }
-// The second player's race arrow, in the kit's flat green.
-bool arrowGreen(const Pixel& p) {
-  return std::abs(p[0] - 40) <= 25 && std::abs(p[1] - 180) <= 25 && std::abs(p[2] - 70) <= 25;
-}
+// The second player's race arrow, in its player's green, lit or shaded;
+// the first player's in its red (not the table's brown walls).
+bool arrowGreen(const Pixel& p) { return p[1] >= 80 && p[1] > p[0] + 50 && p[1] > p[2] + 40; }
+bool arrowRed(const Pixel& p) { return p[0] >= 150 && p[0] > p[1] + 90 && p[0] > p[2] + 90; }
 // A hot-seat row's bar: a player's strong colour.
 bool playerColour(const Pixel& p) {
   return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= 80;
@@ -202,8 +202,8 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
 
   // The race line in the picture of the second player's turn: it starts
   // under the display at the left (on this narrow screen the display stands
-  // below the icons), where the second player's arrow (in the kit's flat
-  // player colours) still stands, the only such green.
+  // below the icons), where the second player's arrow (in its player's
+  // colour) still stands, the only such green.
   PictureFile turn;
   ASSERT_TRUE(turn.load(dir_ + "/shot-" + std::to_string(marks["second-player"]) + ".png", error)) << error;
   int arrow = 0;
@@ -235,6 +235,31 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
       arrowOnLine += arrowGreen(turn.at(x, y)) ? 1 : 0;
     }
   EXPECT_GT(arrowOnLine, 0) << "the arrow is not on the line";
+  // Drawn as an arrow pointing along the line: a shaft at its left, a head
+  // twice as high, narrowing to its tip at the right; not a square.
+  {
+    std::vector<int> height(static_cast<std::size_t>(turn.width * 15 / 100), 0);
+    int left = -1, right = -1;
+    for (int x = 0; x < static_cast<int>(height.size()); ++x) {
+      for (int y = std::max(0, lineTop - 15); y <= lineBottom + 15; ++y)
+        height[static_cast<std::size_t>(x)] += arrowGreen(turn.at(x, y)) ? 1 : 0;
+      if (height[static_cast<std::size_t>(x)] == 0) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    ASSERT_GE(left, 0);
+    const int head = *std::max_element(height.begin(), height.end());
+    const int shaft = height[static_cast<std::size_t>(left + (right - left) / 4)];
+    EXPECT_GE(right - left, 8) << "the arrow is too small to see";
+    EXPECT_GT(shaft, 0) << "no shaft";
+    EXPECT_GE(head, 2 * shaft) << "no head broader than the shaft";
+    EXPECT_LE(height[static_cast<std::size_t>(right)] * 2, head) << "the head does not narrow to its tip";
+  }
+  // The first player's arrow in red at the line's right end.
+  int red = 0;
+  for (int y = std::max(0, lineTop - 15); y <= lineBottom + 15; ++y)
+    for (int x = turn.width * 85 / 100; x < turn.width; ++x) red += arrowRed(turn.at(x, y)) ? 1 : 0;
+  EXPECT_GE(red, 10) << "no red arrow at the line's end";
 
   // The result screen: two rows, each with its player's name and score in
   // light type.

@@ -4,16 +4,18 @@
 // backdrop), no texture is missing anywhere on the road (nor its checkers
 // drawn), the demo table's group shows the icon the build drew of the
 // table, the loading screen says so, shows a tip and fills its bar with
-// the load, the result and pause screens show over the dimmed table, the
-// result's texts and table icon inside its panel's painted rim. The
-// pictures stay in the build tree (PINBALL_PICTURES/menus) for a person to
-// look at.
+// the load (the chrome's Home and Back put away), the info pane's arrows
+// ride on it as it slides, the result and pause screens show over the
+// dimmed table, the result's texts and table icon inside its panel's
+// painted rim. The pictures stay in the build tree (PINBALL_PICTURES/menus)
+// for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -363,6 +365,36 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     }
   }
 
+  // The info pane's page arrows ride on the pane: at rest beside the main
+  // menu, and while the collection's pane slides out for the group's, the
+  // left arrow (its sky-blue face) stands left of the page's name, none of
+  // the name's grey type left of it and some right of it.
+  for (const int frame : {420, 530}) {
+    SCOPED_TRACE(frame);
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+    const PixelBox row = kitBox(picture, 0.0f, GuiPack::kInfoArrowY, 8.0f, 0.3f);
+    int arrow = picture.width;
+    for (int y = row.top; y < row.bottom; ++y)
+      for (int x = picture.width / 2; x < picture.width; ++x) {
+        const auto p = picture.at(x, y);
+        if (std::abs(p[0] - 90) <= 40 && p[1] >= 150 && p[2] >= 200) arrow = std::min(arrow, x);
+      }
+    ASSERT_LT(arrow, picture.width) << "no left arrow on the pane";
+    int before = 0, after = 0;
+    for (int y = row.top; y < row.bottom; ++y)
+      for (int x = picture.width / 2; x < picture.width; ++x) {
+        const auto p = picture.at(x, y);
+        if (std::min({p[0], p[1], p[2]}) < 50 ||
+            std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 16)
+          continue;
+        ++(x < arrow ? before : after);
+      }
+    EXPECT_EQ(before, 0) << "the left arrow lies over the page's name";
+    EXPECT_GE(after, 20) << "no page name beside the arrow";
+  }
+
   // The table screen's info pane shows its description page as a painted
   // sheet (its rims, rules, badge and light, and the description's text
   // on it), not one flat box: hundreds of colours inside the page, its
@@ -516,6 +548,21 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       EXPECT_LT(filled, 0.05) << "the bar fills before the change begins";
     } else {
       EXPECT_NEAR(filled, Jy::FlowManager::kLoadedShare, 0.06) << "the bar does not show the load's share";
+    }
+    // The loading screen has put the chrome away: no Home or Back face (the
+    // menus' red) left in the top corners over its window.
+    const float corner = GuiPack::kCameraExtent - GuiPack::kWidgetSize / 4.0f - 0.05f;
+    for (const float x : {-corner, corner}) {
+      SCOPED_TRACE(x);
+      const PixelBox box =
+          kitBox(loading, x, corner, GuiPack::kWidgetSize / 2.0f, GuiPack::kWidgetSize / 2.0f);
+      int red = 0;
+      for (int py = std::max(box.top, 0); py < std::min(box.bottom, loading.height); ++py)
+        for (int px = std::max(box.left, 0); px < std::min(box.right, loading.width); ++px) {
+          const auto p = loading.at(px, py);
+          red += p[0] >= 150 && p[1] < 80 && p[2] < 80 ? 1 : 0;
+        }
+      EXPECT_LT(red, 10) << "the chrome's button over the loading screen";
     }
   }
 

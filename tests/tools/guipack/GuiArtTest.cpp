@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "jy/render/PixelFormat.h"
 #include "jy/render/Texture.h"
 #include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiHudKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiTrophyKit.h"
 
@@ -118,6 +120,47 @@ TEST(GuiArt, ThePlayStatusBadgeIsAWhiteTrianglePointingRightOnARoundGreenButton)
   // Round: its square's corners are clear, the table shows there.
   for (const auto& [u, v] : {std::pair{0.05f, 0.05f}, {0.95f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}})
     EXPECT_EQ(badge.at(u, v)[3], 0) << u << "," << v;
+}
+
+// A race arrow: the player's colour over a shaft at the left and a head
+// broader than it at the right, narrowing to its tip; lit above the middle,
+// shaded below; a dark rim between it and the clear ground around it.
+TEST(GuiArt, ARaceArrowPointsRightInItsPlayersColourInsideADarkRim) {
+  for (const std::array<std::uint8_t, 3> colour : GuiPack::kRaceArrowColours) {
+    SCOPED_TRACE(std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
+                 std::to_string(colour[2]));
+    const Rgba arrow = load(GuiPack::raceArrow(colour));
+    ASSERT_GT(arrow.width, 32);
+    // Near the player's colour: the strongest channel the same, no channel
+    // far from it.
+    const auto playerColour = [&](const std::array<int, 4>& p) {
+      if (p[3] != 255) return false;
+      int off = 0;
+      for (int k = 0; k < 3; ++k) off = std::max(off, std::abs(p[k] - colour[static_cast<std::size_t>(k)]));
+      return off <= 70;
+    };
+    // The rows of the player's colour in a column.
+    const auto height = [&](float u) {
+      int n = 0;
+      for (int y = 0; y < arrow.height; ++y)
+        n += playerColour(arrow.at(u, static_cast<float>(y) / static_cast<float>(arrow.height))) ? 1 : 0;
+      return n;
+    };
+    const int shaft = height(0.25f), head = height(0.55f), tip = height(0.82f);
+    EXPECT_GT(shaft, arrow.height / 8) << "no shaft";
+    EXPECT_GT(head, shaft * 2) << "no head broader than the shaft";
+    EXPECT_GT(tip, 0);
+    EXPECT_LT(tip, head / 2) << "the head does not narrow to a tip on the right";
+    EXPECT_EQ(height(0.02f), 0) << "the arrow points right: nothing beyond its shaft's end";
+    // Lit above the middle, shaded below it.
+    EXPECT_GT(brightness(arrow.at(0.25f, 0.41f)), brightness(arrow.at(0.25f, 0.58f)) + 40);
+    // A dark rim around the head, then the clear ground.
+    const std::array<int, 4> rim = arrow.at(0.5f, 0.145f);
+    EXPECT_GT(rim[3], 200);
+    EXPECT_LT(brightness(rim), brightness(arrow.at(0.55f, 0.45f)) - 150) << "no dark rim";
+    for (const auto& [u, v] : {std::pair{0.02f, 0.02f}, {0.98f, 0.02f}, {0.25f, 0.15f}, {0.25f, 0.85f}})
+      EXPECT_EQ(arrow.at(u, v)[3], 0) << u << "," << v;
+  }
 }
 
 TEST(GuiArt, TheFocusFramesTheButtonAndLeavesItsMiddleClear) {
