@@ -29,6 +29,18 @@ if(PINBALL_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# llvm-ar writes a library with its symbol index in one pass, about four
+# times faster than binutils' ar and ranlib, which spent a minute of a warm
+# two-core build on the 91 libraries. Its archives are ordinary ones.
+find_program(PINBALL_LLVM_AR NAMES llvm-ar llvm-ar-14)
+if(PINBALL_LLVM_AR)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_ARCHIVE_CREATE "${PINBALL_LLVM_AR} qcs <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_APPEND "${PINBALL_LLVM_AR} qs <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_FINISH "")
+  endforeach()
+endif()
+
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 
