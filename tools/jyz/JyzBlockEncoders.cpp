@@ -256,6 +256,8 @@ struct T1SubBlock {
 T1SubBlock compressT1(const std::uint8_t* data, std::int32_t start, std::int32_t end, LzMatchFinder& finder,
                       bool matches) {
   T1SubBlock sub;
+  // At most a token a byte: no regrowth while the tokens are gathered.
+  sub.tokens.reserve(static_cast<std::size_t>(end > start ? end - start : 0));
   std::int32_t recent[t1RecentDistances] = {1, 1, 1, 1};
   for (std::int32_t pos = start; pos < end;) {
     std::int32_t repIndex = -1;
