@@ -58,8 +58,7 @@ class MovieFixture : public ::testing::Test {
   void SetUp() override {
     Jy::TypeInfo::update();
     cClassRTIRegistry::GetInstance()->Initialize();
-    for (const GuiPack::PackageFile& file : kitGraphics())
-      files.put("gfx/" + file.name, file.bytes);
+    for (const GuiPack::PackageFile& file : kitGraphics()) files.put("gfx/" + file.name, file.bytes);
     params = new GUITest::TestParams;
     const std::string init = initConfig();
     if (!init.empty()) {
