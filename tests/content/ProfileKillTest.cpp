@@ -115,6 +115,22 @@ bool NextReport(int reports) {
   return ::read(reports, &byte, 1) == 1;
 }
 
+// Waits on the reports until `until`, counting the saves reported meanwhile:
+// a bounded wait on the pipe, so that the child has the processor instead
+// of a spinning parent. Reports that end early (a dead child) end the wait;
+// the child's status then fails the round.
+void ReportsUntil(int reports, std::chrono::steady_clock::time_point until, int& finished) {
+  for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
+    const timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    pollfd ready{reports, POLLIN, 0};
+    if (::ppoll(&ready, 1, &wait, nullptr) != 1) continue;
+    char byte;
+    if (::read(reports, &byte, 1) != 1) return;
+    ++finished;
+  }
+}
+
 TEST(ProfileKill, AKilledSaveLeavesTheLastImageOrTheNextOneWhole) {
   ContentTest::TempFolder folder;
   const std::string file = folder.file("profile.dat");
@@ -126,8 +142,8 @@ TEST(ProfileKill, AKilledSaveLeavesTheLastImageOrTheNextOneWhole) {
     const pid_t child = StartChild(file, start, reports);
     ASSERT_GT(child, 0);
     // A few saves, timing the last; then a random part of one more save's
-    // time (a busy wait on the child's pace, which differs from machine to
-    // machine), so that the kill falls anywhere in a save.
+    // time (the child's pace, which differs from machine to machine), so
+    // that the kill falls anywhere in a save.
     const int wanted = 1 + static_cast<int>(random() % 3);
     int finished = 0;
     auto before = std::chrono::steady_clock::now();
@@ -139,8 +155,7 @@ TEST(ProfileKill, AKilledSaveLeavesTheLastImageOrTheNextOneWhole) {
       ++finished;
     }
     const auto until = before + period * static_cast<std::int64_t>(random() % 150) / 100;
-    while (std::chrono::steady_clock::now() < until) {
-    }
+    ReportsUntil(reports, until, finished);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -181,6 +181,16 @@ std::vector<std::uint8_t> encodeWindowHuffman(const std::uint8_t* data, std::int
   LzMatchFinder finder(data, end);
   finder.insertRange(std::max(0, start - windowSize), start);
 
+  // The nearest earlier start of each byte pair, filled up to `pairsFilled`:
+  // the nearest 2-byte match without trying every distance in turn.
+  const std::int32_t lowest = std::max(0, start - windowSize);
+  std::vector<std::int32_t> lastPair;
+  if (matches && shortMatchDistance > 0) lastPair.assign(std::size_t{1} << 16, -1);
+  std::int32_t pairsFilled = lowest;
+  const auto pairAt = [data](std::int32_t p) {
+    return static_cast<std::size_t>(data[p]) << 8 | static_cast<std::size_t>(data[p + 1]);
+  };
+
   std::vector<HuffmanToken> tokens;
   for (std::int32_t pos = start; pos < end;) {
     LzMatchFinder::Match match;
@@ -193,13 +203,10 @@ std::vector<std::uint8_t> encodeWindowHuffman(const std::uint8_t* data, std::int
       continue;
     }
     std::int32_t shortDistance = 0;
-    if (matches) {
-      for (std::int32_t d = 1; d <= shortMatchDistance && d <= pos - std::max(0, start - windowSize); ++d) {
-        if (finder.matchLength(pos, d, end, 2) == 2) {
-          shortDistance = d;
-          break;
-        }
-      }
+    if (!lastPair.empty() && pos + 2 <= end) {
+      for (; pairsFilled < pos; ++pairsFilled) lastPair[pairAt(pairsFilled)] = pairsFilled;
+      const std::int32_t nearest = lastPair[pairAt(pos)];
+      if (nearest >= lowest && pos - nearest <= shortMatchDistance) shortDistance = pos - nearest;
     }
     if (shortDistance > 0) {
       tokens.push_back({{m3FirstShortMatchSymbol - 1 + shortDistance, {}}});
@@ -249,6 +256,8 @@ struct T1SubBlock {
 T1SubBlock compressT1(const std::uint8_t* data, std::int32_t start, std::int32_t end, LzMatchFinder& finder,
                       bool matches) {
   T1SubBlock sub;
+  // At most a token a byte: no regrowth while the tokens are gathered.
+  sub.tokens.reserve(static_cast<std::size_t>(end > start ? end - start : 0));
   std::int32_t recent[t1RecentDistances] = {1, 1, 1, 1};
   for (std::int32_t pos = start; pos < end;) {
     std::int32_t repIndex = -1;

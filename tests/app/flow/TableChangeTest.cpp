@@ -38,11 +38,22 @@ JyTool::DotMatrixMovieArt dimmedLaunch() {
   return movie;
 }
 
-// A demo table written below the test's temporary folder.
-std::string WriteDemoTable(const std::string& name, const JyTool::DotMatrixMovieArt& launch) {
+// A demo table below the test's temporary folder with that launch show:
+// written, or copied from the root of one written before (writing the
+// table's pictures again would take as long again).
+std::string WriteDemoTable(const std::string& name, const JyTool::DotMatrixMovieArt& launch,
+                           const std::string& copyOf = "") {
   const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / name;
-  std::string error;
-  EXPECT_TRUE(DemoTable::writeDemoTable(root.string(), error)) << error;
+  if (copyOf.empty()) {
+    std::string error;
+    EXPECT_TRUE(DemoTable::writeDemoTable(root.string(), error)) << error;
+  } else {
+    std::error_code failed;
+    std::filesystem::remove_all(root, failed);
+    std::filesystem::copy(std::filesystem::path(copyOf).parent_path(), root,
+                          std::filesystem::copy_options::recursive, failed);
+    EXPECT_FALSE(failed) << "the demo table copies to " << root << ": " << failed.message();
+  }
   const std::vector<std::uint8_t> bytes = JyTool::encodeMovie(launch);
   std::ofstream(root / "table" / "dotmatrix" / "launch.dmm", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -110,7 +121,7 @@ TEST_F(TableChange, EachTablesPicturesStayWholeAndTheOldTablesStoreGoesWithIt) {
   const JyTool::DotMatrixMovieArt bright = DemoTable::launchMovie();
   const JyTool::DotMatrixMovieArt dim = dimmedLaunch();
   const std::string first = WriteDemoTable("table_change_first", bright);
-  const std::string second = WriteDemoTable("table_change_second", dim);
+  const std::string second = WriteDemoTable("table_change_second", dim, first);
   const std::int32_t before = DotMatrixImageRepository::blocksInAllStores();
 
   ChangeTo(first);

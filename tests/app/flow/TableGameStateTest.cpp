@@ -1520,6 +1520,7 @@ namespace {
 
 using DemoTable::demoLamps;
 constexpr std::size_t kLamps = std::size(demoLamps);
+static_assert(kLamps <= 32, "a lamp a bit of a mask");
 constexpr std::size_t kRun = 0, kSlingLeft = 5, kSlingRight = 6, kBumper1 = 7, kBumper2 = 8;
 
 // The demo game drawn by its game-flow object on a headless surface of its
@@ -1553,26 +1554,34 @@ class LampScreen {
   // The game drawn as it stands, without playing a frame: its RGBA pixels,
   // on the portrait screen (orientation code 1) the program reports.
   std::vector<std::uint8_t> Draw(GameState& g) {
-    controller.activeNode->orientation = 1;
-    g.Host().setFixedCameraMode(Jy::PureString("camera_multi"), true);
-    g.state->prerender();
-    g.state->render();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<std::uint8_t> rgba;
+    DrawInto(g, rgba);
     return rgba;
   }
   // One frame played and drawn; which lamps show their full colour.
   std::array<bool, kLamps> Frame(GameState& g) {
     g.Frame();
-    const std::vector<std::uint8_t> rgba = Draw(g);
-    std::array<int, kLamps> pixels{};
-    for (std::size_t p = 0; p < rgba.size(); p += 4) {
-      for (std::size_t i = 0; i < kLamps; ++i) {
-        const std::uint8_t* c = demoLamps[i].colour;
-        if (std::abs(rgba[p] - c[0]) <= 3 && std::abs(rgba[p + 1] - c[1]) <= 3 &&
-            std::abs(rgba[p + 2] - c[2]) <= 3)
-          ++pixels[i];
+    // One buffer for every frame, and per channel value the lamps within 3
+    // of it: the scan of each frame's pixels was most of a run's time.
+    DrawInto(g, frame_);
+    static const std::array<std::array<std::uint32_t, 256>, 3> near = [] {
+      std::array<std::array<std::uint32_t, 256>, 3> masks{};
+      for (std::size_t channel = 0; channel < 3; ++channel) {
+        for (int value = 0; value < 256; ++value) {
+          for (std::size_t i = 0; i < kLamps; ++i) {
+            if (std::abs(value - demoLamps[i].colour[channel]) <= 3)
+              masks[channel][static_cast<std::size_t>(value)] |= std::uint32_t{1} << i;
+          }
+        }
       }
+      return masks;
+    }();
+    std::array<int, kLamps> pixels{};
+    const std::uint8_t* const end = frame_.data() + frame_.size();
+    for (const std::uint8_t* px = frame_.data(); px != end; px += 4) {
+      const std::uint32_t lamps = near[0][px[0]] & near[1][px[1]] & near[2][px[2]];
+      if (lamps == 0) continue;
+      for (std::size_t i = 0; i < kLamps; ++i) pixels[i] += (lamps >> i) & 1u;
     }
     std::array<bool, kLamps> lit{};
     for (std::size_t i = 0; i < kLamps; ++i) lit[i] = pixels[i] >= kLitPixels;
@@ -1591,6 +1600,16 @@ class LampScreen {
   }
 
  private:
+  void DrawInto(GameState& g, std::vector<std::uint8_t>& rgba) {
+    controller.activeNode->orientation = 1;
+    g.Host().setFixedCameraMode(Jy::PureString("camera_multi"), true);
+    g.state->prerender();
+    g.state->render();
+    rgba.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+
+  std::vector<std::uint8_t> frame_;
   std::unique_ptr<Host::HeadlessSurface> surface_;
   std::unique_ptr<HostTest::InstalledWindow> window_;
 };

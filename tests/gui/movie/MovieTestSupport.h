@@ -46,13 +46,19 @@ inline void finishLoading(cGraphicsLib& library, GUITest::TestParams& params) {
   library.PostInitialize();
 }
 
+// The kit's generated graphics, painted once per test program: painting
+// them is most of a case's time, and every case reads the same bytes.
+inline const std::vector<GuiPack::PackageFile>& kitGraphics() {
+  static const std::vector<GuiPack::PackageFile> files = GuiPack::graphicsFiles();
+  return files;
+}
+
 class MovieFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Jy::TypeInfo::update();
     cClassRTIRegistry::GetInstance()->Initialize();
-    for (const GuiPack::PackageFile& file : GuiPack::graphicsFiles())
-      files.put("gfx/" + file.name, file.bytes);
+    for (const GuiPack::PackageFile& file : kitGraphics()) files.put("gfx/" + file.name, file.bytes);
     params = new GUITest::TestParams;
     const std::string init = initConfig();
     if (!init.empty()) {
