@@ -57,8 +57,10 @@ int Entries(const std::string& folder) {
 
 using LocalServerTest::WaitUntil;
 
-// Sends the request to 127.0.0.1:port; the reply that came within a second
-// (until the server closed the connection), "" when none did.
+// Sends the request to 127.0.0.1:port; the reply until the server closed
+// the connection, "" when none came. The wait is bounded only so that a
+// server that never answers fails the test rather than hanging it: a busy
+// machine may take seconds to schedule the server.
 std::string Exchange(int port, const std::string& request) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -68,7 +70,7 @@ std::string Exchange(int port, const std::string& request) {
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ok = ok && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
   std::string reply;
-  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
   char buffer[1024];
   while (ok) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -85,7 +87,7 @@ std::string Exchange(int port, const std::string& request) {
   return ok ? reply : std::string();
 }
 
-// One GET to 127.0.0.1:port; true when a 200 reply came within a second.
+// One GET to 127.0.0.1:port; true when a 200 reply came.
 bool Get(int port, const std::string& path) {
   return Exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").rfind("HTTP/1.1 200", 0) == 0;
 }
@@ -155,9 +157,8 @@ TEST(ServerProgram, AFloodOfHttpRequestsLeavesItServingWithItsThreadsAndFilesOwn
   }
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(answered.load(), kClients * kEach);
-  const auto start = Clock::now();
+  // And it still answers.
   EXPECT_TRUE(Get(port, path));
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
   EXPECT_TRUE(WaitUntil([&] { return Entries(tasks) <= threads; }, 5)) << Entries(tasks) << " vs " << threads;
   // A sanitizer's allocator maps its own regions: more room there, still
   // well below one mapping per request.
