@@ -287,7 +287,11 @@ void cBasicGUILayer::Render() {
 void cBasicGUILayer::Render(std::int32_t flags) {
   constexpr std::int32_t wanted = cLOMGUIFlaggedRenderableLayerInterface::kMenuOnPrimary |
                                   cLOMGUIFlaggedRenderableLayerInterface::kPrimaryPass;
-  if ((flags & wanted) == wanted) Render();
+  // The menu host's pass after the post effect keeps the primary bits: the
+  // layer is already in the picture then, and drawing it again would shade
+  // every one of its pixels twice and blend its see-through parts twice.
+  constexpr std::int32_t afterPost = cLOMGUIFlaggedRenderableLayerInterface::kAfterPostEffect;
+  if ((flags & (wanted | afterPost)) == wanted) Render();
 }
 
 bool cBasicGUILayer::OnButtonEvent(GUI::sButtonEventData& event) {

@@ -148,7 +148,7 @@ class cBasicGUILayer : public GUI::cGUILayer {
   void ChangeOrientation(std::int32_t orientation) override;
   void OnResolutionChanged() override;
   // Draws only in the pass that draws the primary display while the menu is
-  // on it (both 0x04 and 0x80 set).
+  // on it (both 0x04 and 0x80 set), before the post effect (0x800 clear).
   virtual void Render(std::int32_t flags);
   virtual void OnComponentEvent(std::int32_t event, std::int32_t componentId);
   virtual void SetRenderCamera(std::int32_t orientation);

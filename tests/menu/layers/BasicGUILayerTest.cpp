@@ -323,12 +323,15 @@ TEST_F(BasicGUILayerTest, WhenTimeRunsOutTheLayerIsMadeReadyByState) {
   }
 }
 
-TEST_F(BasicGUILayerTest, TheFlaggedPassDrawsOnlyWithBothThePrimaryPassAndTheMenuOnIt) {
+TEST_F(BasicGUILayerTest, TheFlaggedPassDrawsOnlyWithBothThePrimaryPassAndTheMenuOnItBeforeThePostEffect) {
   struct Case {
     std::int32_t flags;
     int draws;
   };
-  const Case cases[] = {{0x84, 1}, {0x8C, 1}, {0x984, 1}, {0x80, 0}, {0x04, 0}, {0x104, 0}, {0, 0}};
+  // 0x3085 and 0x3885 are the main menu's two passes of one frame: the
+  // layer draws in the first only.
+  const Case cases[] = {{0x84, 1},   {0x8C, 1},   {0x984, 0}, {0x3085, 1}, {0x3885, 0},
+                        {0x80, 0},   {0x04, 0},   {0x104, 0}, {0x800, 0},  {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     layer->draws = 0;
