@@ -179,9 +179,19 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
   // the menus' camera shows the kit's square across the picture's width.
   const double unit = menu.width / (2.0 * GuiPack::kCameraExtent);
   const auto px = [&](float x) { return static_cast<int>(menu.width / 2.0 + x * unit); };
-  const std::vector<std::pair<int, int>> captions =
-      inkBands(menu, px(GuiPack::kTableScreenX - GuiPack::kTableScreenWidth / 2.0f),
-               px(GuiPack::kTableScreenRightEdge), 4);
+  // The bands across a row's middle: the screen's title stands above the
+  // panel, between the chrome's buttons.
+  const auto rowPixel = [&](float y) { return static_cast<int>(menu.height / 2.0 - y * unit); };
+  std::vector<std::pair<int, int>> captions;
+  for (const auto& band : inkBands(menu, px(GuiPack::kTableScreenX - GuiPack::kTableScreenWidth / 2.0f),
+                                   px(GuiPack::kTableScreenRightEdge), 4)) {
+    bool onRow = false;
+    for (int row = 0; row < GuiPack::kTableScreenRows; ++row) {
+      const int middle = rowPixel(GuiPack::tableRowY(row));
+      onRow = onRow || (band.first <= middle + 2 && middle - 2 < band.second);
+    }
+    if (onRow) captions.push_back(band);
+  }
   ASSERT_EQ(captions.size(), 5u) << "five captions left of the pane";
   for (const auto& [top, bottom] : captions) {
     SCOPED_TRACE(top);
