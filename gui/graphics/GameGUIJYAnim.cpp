@@ -104,6 +104,7 @@ void cGameGUIJYAnim::Update(float dt) {
     const float t = GetTime() + dt;
     if (t < mTo) {
       mIterator.forwardToAndApply(t);
+      Applied();
     } else if (mLoop) {
       JumpTo(t - mTo + mFrom);
     } else {

@@ -61,13 +61,28 @@ class cGameGUIJYAnim {
   void SetTime(float t) {
     if (mAnimation != nullptr) JumpTo(t);
   }
+  // Called with `context` after every time the animation is applied to the
+  // model (by playing, and by a clip's activation or a jump while it
+  // waits), so that what stands on the model's spaces can follow them; null
+  // for none.
+  using AppliedHook = void (*)(void* context);
+  void SetAppliedHook(AppliedHook hook, void* context) {
+    mAppliedHook = hook;
+    mAppliedContext = context;
+  }
 
  private:
   void Activate(std::int32_t clip, bool reverse);
   bool HasClip(std::int32_t clip);
   float ClipStart(std::int32_t clip) const;
   float ClipEnd(std::int32_t clip) const;
-  void JumpTo(float t) { mIterator.setToAndApply(t); }
+  void JumpTo(float t) {
+    mIterator.setToAndApply(t);
+    Applied();
+  }
+  void Applied() const {
+    if (mAppliedHook != nullptr) mAppliedHook(mAppliedContext);
+  }
 
   Jy::Fp::Animation* mAnimation = nullptr;
   Jy::Fp::AnimationInstance mInstance;
@@ -80,4 +95,6 @@ class cGameGUIJYAnim {
   bool mLoop = false;
   std::int8_t mCurrentClip = -1;
   bool mLoggedBadClip = false;
+  AppliedHook mAppliedHook = nullptr;
+  void* mAppliedContext = nullptr;
 };

@@ -118,6 +118,7 @@ cGUIJYMovieNode* cGUIJYAnimNode::Clone(cGUIJYMovieNode* parent) const {
 
 void cGUIJYAnimNode::Show(cGraphicsLib* lib, Jy::Fp::Scene*) {
   SetFlag(kFlagShown, true);
+  mPlayer.SetAppliedHook(nullptr, nullptr);
   const cGUIJYModelNode* owner = cGUIJYModelNode::AsModelNode(mParent);
   Jy::Fp::Model* model = nullptr;
   if (owner != nullptr) model = mTargetIndex == -1 ? owner->GetModel() : owner->GetModel(mTargetIndex);
@@ -129,24 +130,42 @@ void cGUIJYAnimNode::Show(cGraphicsLib* lib, Jy::Fp::Scene*) {
     return;
   }
   mPlayer.Init(*model, animation);
-  if (!mAutoLoop) return;
-  if (mClipIndex == -1) {
-    mPlayer.ActivateWhole();
-  } else {
-    mPlayer.ActivateClip(mClipIndex);
+  if (mAutoLoop) {
+    if (mClipIndex == -1) {
+      mPlayer.ActivateWhole();
+    } else {
+      mPlayer.ActivateClip(mClipIndex);
+    }
+    mPlayer.SetLoop(true);
+    mPlayer.SetPlaying(true);
   }
-  mPlayer.SetLoop(true);
-  mPlayer.SetPlaying(true);
+  // From now on: the model's placed children are shown after this node,
+  // and Hide lets go.
+  mPlayer.SetAppliedHook(&cGUIJYAnimNode::Follow, this);
+}
+
+void cGUIJYAnimNode::Follow(void* context) {
+  auto* self = static_cast<cGUIJYAnimNode*>(context);
+  // While the movie processes, its placing pass comes next.
+  if (self->mProcessing || self->mParent == nullptr) return;
+  // Moved by the code that drives it (a button's "out" set while it waits
+  // for its delay, between the movie's frames): what is placed on the
+  // model follows at once, before the frame is drawn.
+  self->mParent->InvalidateWorldMatrix();
+  self->mParent->ValidateWorldMatrix();
 }
 
 void cGUIJYAnimNode::Process(float dt) {
   if (!mPlayer.IsPlaying()) return;
+  mProcessing = true;
   mPlayer.Update(mTimeCorrection * dt);
+  mProcessing = false;
   // The animated model moved: what is placed on it follows.
   if (mParent != nullptr) mParent->InvalidateWorldMatrix();
 }
 
 void cGUIJYAnimNode::Hide(cGraphicsLib*, Jy::Fp::Scene*) {
+  mPlayer.SetAppliedHook(nullptr, nullptr);
   mPlayer.SetPlaying(false);
   if (mAutoLoop) mPlayer.SetLoop(false);
   SetFlag(kFlagShown, false);

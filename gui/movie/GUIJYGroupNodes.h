@@ -94,7 +94,11 @@ class cGUIJYAnimNode : public cGUIJYMovieNode {
  private:
   std::int32_t mAnimIndex = -1;
   std::int32_t mTargetIndex = -1;
+  // Keeps what is placed on the model with it after the player moved it.
+  static void Follow(void* context);
+
   cGameGUIJYAnim mPlayer;
+  bool mProcessing = false;
   cGUIJYMovieNode* mParent = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // rectangles, clip corners).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -246,6 +247,52 @@ TEST_F(MovieNodesTest, AnAnimationNodeLoopsItsClipOrTheWholeAnimationOrWaitsAtZe
     EXPECT_FALSE(anim.GetPlayer().IsPlaying());
     EXPECT_FALSE(anim.GetPlayer().IsLooping());
   }
+}
+
+// A button's symbol stands on its face's dummy: when the code that drives
+// the button sets a clip between the movie's frames without playing it (a
+// sliding button told to go, waiting for its delay before "out"), the face
+// jumps to the clip's start and the symbol goes with it before the next
+// frame is drawn, and stays with it while the clip waits and plays.
+TEST_F(MovieNodesTest, WhatStandsOnAnAnimatedModelFollowsAClipSetWhileItWaits) {
+  cGUIJYMovie& movie = load(R"(
+Root = {
+  Class = cGUIJYModelNode  File = gui_menu_button.jym
+  Anim = { Class = cGUIJYAnimNode  File = gui_menu_button.jya }
+  Icon = { Class = cGUIJYModelNode  File = gui_icon.jym  PosDummy = Dummy01 }
+}
+)");
+  movie.Show();
+  cGameGUIJYAnim& player = node<cGUIJYAnimNode>(movie, "Root.Anim").GetPlayer();
+  Jy::Fp::Space& quad = must(must(node<cGUIJYModelNode>(movie, "Root").GetModel()).findSpaceByName("quad"));
+  const auto icon = [&] { return rootOf(movie, "Root.Icon").worldMatrix().m[12]; };
+  const std::int32_t in = player.FindClip(Jy::PureString("in")), out = player.FindClip(Jy::PureString("out"));
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  // Halfway in (5 of its 10 frames): face and symbol 1.5 units left of rest.
+  player.ActivateClip(in);
+  player.SetPlaying(true);
+  movie.Process(5.0f / 30.0f);
+  EXPECT_NEAR(quad.worldMatrix().m[12], -1.5f, 1e-3f);
+  EXPECT_NEAR(icon(), -1.5f, 1e-3f);
+  // Told to go: "out" set from its start (at rest), waiting.
+  player.ActivateClip(out);
+  player.SetPlaying(false);
+  EXPECT_NEAR(quad.worldMatrix().m[12], 0.0f, 1e-3f);
+  EXPECT_NEAR(icon(), 0.0f, 1e-3f) << "the symbol stays where the face was";
+  for (int i = 0; i < 3; ++i) movie.Process(1.0f / 30.0f);
+  EXPECT_NEAR(icon(), quad.worldMatrix().m[12], 1e-3f) << "while it waits";
+  // Then it slides out, both together.
+  player.SetPlaying(true);
+  movie.Process(5.0f / 30.0f);
+  EXPECT_GT(quad.worldMatrix().m[12], 1.0f);
+  EXPECT_NEAR(icon(), quad.worldMatrix().m[12], 1e-3f) << "while it slides out";
+  // Once hidden, a clip set on the player moves nothing that is gone.
+  movie.Hide();
+  player.ActivateClip(in);
+  movie.Show();
+  EXPECT_NEAR(icon(), quad.worldMatrix().m[12], 1e-3f) << "shown again";
+  movie.Hide();
 }
 
 TEST_F(MovieNodesTest, APlaneShowsItsDefaultThenTheCurrentTextureOnceLoadedAndHideRestoresTheModels) {
