@@ -15,10 +15,10 @@ namespace {
 // below the chrome's Home and Back, inside the camera's -4..4 both ways:
 // the grid above the root row. The social buttons stand in the band
 // between Home and Back, above the panel and the pane.
-constexpr float kPanelWidth = 4.4f;
-constexpr float kPanelTop = 2.75f;
-constexpr float kPanelBottom = -3.95f;
-constexpr float kPanelX = kInfoPaneX - kInfoPaneWidth / 2.0f - 0.1f - kPanelWidth / 2.0f;
+constexpr float kPanelWidth = kCollectionPanelWidth;
+constexpr float kPanelTop = kCollectionPanelTop;
+constexpr float kPanelBottom = kCollectionPanelBottom;
+constexpr float kPanelX = kCollectionPanelX;
 constexpr float kPanelY = (kPanelTop + kPanelBottom) / 2.0f;
 constexpr float kRowY = kRootRowY;
 static_assert(kRowY == kPanelBottom + 0.6f, "the root row stands just above the panel's bottom edge");
@@ -31,9 +31,11 @@ void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, floa
   JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
 }
 
+// The grid and the root row stand on the menus' painted panel (its rounded
+// rim and bevel), as every other screen's.
 JyTool::ModelFile rootModel() {
   JyTool::ModelFile m =
-      quadModel("collection_root", "panel", kPanelWidth, kPanelTop - kPanelBottom, "panel", "gui_panel.jyt");
+      quadModel("collection_root", "panel", kPanelWidth, kPanelTop - kPanelBottom, "panel", kMenuPanelTexture);
   for (JyTool::Node& child : m.root.children)
     if (child.name && *child.name == "panel") child.local = JyTool::translation(kPanelX, kPanelY, 0.0f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kMatrixHeight, kMatrixWidth), "MatrixArea").local =

@@ -4,7 +4,8 @@
 // -4..4 across and up):
 //
 //   gui_collection_root.jym  root "collection_root": "Cam_GUI", the panel
-//                            quad "panel", the grid's rectangle "MatrixArea"
+//                            quad "panel" (the menus' painted panel), the
+//                            grid's rectangle "MatrixArea"
 //                            (kMatrixWidth x kMatrixHeight), the root button
 //                            row's rectangle "ButtonsArea" and its dummies
 //                            "Button1At" .. "Button7At", and the corner
@@ -35,6 +36,15 @@
 
 namespace GuiPack {
 
+// The collection's panel: left of the info pane the screen shows beside it
+// (by a small gap) and below the chrome's Home and Back, from
+// kCollectionPanelTop down to kCollectionPanelBottom, kCollectionPanelWidth
+// wide around kCollectionPanelX.
+inline constexpr float kCollectionPanelWidth = 4.4f;
+inline constexpr float kCollectionPanelTop = 2.75f;
+inline constexpr float kCollectionPanelBottom = -3.95f;
+inline constexpr float kCollectionPanelX =
+    kInfoPaneX - kInfoPaneWidth / 2.0f - 0.1f - kCollectionPanelWidth / 2.0f;
 inline constexpr float kMatrixWidth = 4.0f;
 inline constexpr float kMatrixHeight = 5.4f;
 inline constexpr float kIconSize = 0.6f;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jy/load/FlowManager.h"
@@ -28,6 +29,7 @@
 #include "tests/support/PictureFile.h"
 #include "tools/demotable/PlayfieldArt.h"
 #include "tools/guipack/GuiArt.h"
+#include "tools/guipack/GuiCollectionKit.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiLoadingKit.h"
 #include "tools/guipack/GuiMenuKit.h"
@@ -78,6 +80,9 @@ constexpr Stop kStops[] = {
     {4860, "main menu", "CollectionScreen", "back_in_collection"},
 };
 constexpr int kFrames = 4884;
+// Play chosen on the table screen: the chrome's Home and Back, sliding in
+// again after the tutorial, are told to go and wait to slide out.
+constexpr int kChromeLeavingFrame = 1503;
 
 // The game state and topmost screen of each traced frame.
 std::vector<std::pair<std::string, std::string>> screensOf(const std::string& trace) {
@@ -195,6 +200,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   PINBALL_WHOLE_REPLAY_TEST();
   std::string at;
   for (const Stop& stop : kStops) at += (at.empty() ? "" : ",") + std::to_string(stop.frame);
+  at += "," + std::to_string(kChromeLeavingFrame);
   std::string output;
   const std::string trace = dir_ + "/road.trace";
   ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(kFrames) +
@@ -508,6 +514,78 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
         EXPECT_GE(ink.pixels, 40) << "a blank button, no symbol on it";
         EXPECT_GE(ink.rows, 8);
       }
+    }
+  }
+
+  // The collection's and the group's grid stand on the menus' painted
+  // panel: its rounded corners clear (the backdrop shows there), and along
+  // its top, bottom and sides inside the edge its lit rim and bevel, well
+  // lighter than the kit's flat blue.
+  for (const int frame : {530, 640}) {
+    SCOPED_TRACE(frame);
+    PictureFile picture;
+    std::string error;
+    ASSERT_TRUE(picture.load(dir_ + "/road-" + std::to_string(frame) + ".png", error)) << error;
+    const float left = GuiPack::kCollectionPanelX - GuiPack::kCollectionPanelWidth / 2.0f;
+    const float right = GuiPack::kCollectionPanelX + GuiPack::kCollectionPanelWidth / 2.0f;
+    const float top = GuiPack::kCollectionPanelTop, bottom = GuiPack::kCollectionPanelBottom;
+    const PanelPixels::Box panel = PanelPixels::kitBox(picture, left, right, top, bottom);
+    const int in = PanelPixels::pixelsOf(picture, 0.06f);
+    for (const auto& [x, y] : {std::pair{panel.left + in, panel.top + in}, {panel.right - 1 - in, panel.top + in},
+                               {panel.left + in, panel.bottom - 1 - in}, {panel.right - 1 - in, panel.bottom - 1 - in}}) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_FALSE(PanelPixels::isPanelBlue(picture.at(x, y))) << "a square corner, not a rounded one";
+    }
+    const auto& blue = GuiPack::kKitTextures[0].rgba;
+    const int flat = blue[0] + blue[1] + blue[2];
+    const float middle = GuiPack::kCollectionPanelX;
+    // Bands 0.08 to 0.26 units inside each edge, clear of the cells and
+    // the root row.
+    const struct {
+      const char* edge;
+      PanelPixels::Box box;
+    } bands[] = {
+        {"top", PanelPixels::kitBox(picture, middle - 0.5f, middle + 0.5f, top - 0.08f, top - 0.26f)},
+        {"bottom", PanelPixels::kitBox(picture, middle - 0.5f, middle + 0.5f, bottom + 0.26f, bottom + 0.08f)},
+        {"left", PanelPixels::kitBox(picture, left + 0.08f, left + 0.2f, 0.5f, -0.5f)},
+        {"right", PanelPixels::kitBox(picture, right - 0.2f, right - 0.08f, 0.5f, -0.5f)},
+    };
+    for (const auto& band : bands) {
+      EXPECT_GE(meanBrightness(picture, {band.box.left, band.box.top, band.box.right, band.box.bottom}), flat + 50)
+          << "no lit rim or bevel along the panel's " << band.edge;
+    }
+  }
+
+  // While the chrome's Home and Back wait to slide out, each carries its
+  // white symbol on its red face: none of the symbol left or right of the
+  // face, none missing.
+  {
+    PictureFile chrome;
+    std::string error;
+    ASSERT_TRUE(chrome.load(dir_ + "/road-" + std::to_string(kChromeLeavingFrame) + ".png", error)) << error;
+    const PixelBox band = kitBox(chrome, 0.0f, GuiPack::kCameraExtent - GuiPack::kWidgetSize / 4.0f,
+                                 2.0f * GuiPack::kCameraExtent, GuiPack::kWidgetSize / 2.0f);
+    for (const bool back : {false, true}) {
+      SCOPED_TRACE(back ? "Back" : "Home");
+      const int from = back ? chrome.width * 2 / 3 : 0, to = back ? chrome.width : chrome.width / 3;
+      int faceLeft = chrome.width, faceRight = -1;
+      for (int y = std::max(band.top, 0); y < std::min(band.bottom, chrome.height); ++y)
+        for (int x = from; x < to; ++x) {
+          const auto p = chrome.at(x, y);
+          if (p[0] < 150 || p[1] >= 80 || p[2] >= 80) continue;
+          faceLeft = std::min(faceLeft, x);
+          faceRight = std::max(faceRight, x);
+        }
+      ASSERT_GE(faceRight, faceLeft) << "no face";
+      int on = 0, off = 0;
+      for (int y = std::max(band.top, 0); y < std::min(band.bottom, chrome.height); ++y)
+        for (int x = from; x < to; ++x) {
+          const auto p = chrome.at(x, y);
+          if (std::min({p[0], p[1], p[2]}) < 200) continue;
+          ++(x >= faceLeft && x <= faceRight ? on : off);
+        }
+      EXPECT_GE(on, 40) << "no symbol on the face";
+      EXPECT_EQ(off, 0) << "the symbol stands beside the face";
     }
   }
 
