@@ -531,8 +531,11 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
     const float top = GuiPack::kCollectionPanelTop, bottom = GuiPack::kCollectionPanelBottom;
     const PanelPixels::Box panel = PanelPixels::kitBox(picture, left, right, top, bottom);
     const int in = PanelPixels::pixelsOf(picture, 0.06f);
-    for (const auto& [x, y] : {std::pair{panel.left + in, panel.top + in}, {panel.right - 1 - in, panel.top + in},
-                               {panel.left + in, panel.bottom - 1 - in}, {panel.right - 1 - in, panel.bottom - 1 - in}}) {
+    const std::pair<int, int> corners[] = {{panel.left + in, panel.top + in},
+                                           {panel.right - 1 - in, panel.top + in},
+                                           {panel.left + in, panel.bottom - 1 - in},
+                                           {panel.right - 1 - in, panel.bottom - 1 - in}};
+    for (const auto& [x, y] : corners) {
       SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
       EXPECT_FALSE(PanelPixels::isPanelBlue(picture.at(x, y))) << "a square corner, not a rounded one";
     }
