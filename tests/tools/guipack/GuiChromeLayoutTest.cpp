@@ -3,11 +3,8 @@
 // trophy screen's panel, with its table strip along its top, below them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "jy/core/TypeInfo.h"
-#include "jy/load/LoadRepository.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
@@ -34,14 +31,12 @@ Box centred(float x, float y, float width, float height) {
 class GuiChromeLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    Jy::TypeInfo::update();
-    const std::string gui = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui.jyp|";
-    Jy::LoadRepository repository;
-    repository.add(Jy::PureString((gui + "gui_menu_bg.jym").c_str()), menuBackground_);
-    repository.add(Jy::PureString((gui + "gui_pause_bg.jym").c_str()), pauseBackground_);
-    repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
-    repository.add(Jy::PureString((gui + "gui_trophy_panel.jym").c_str()), panel_);
-    ASSERT_TRUE(repository.load_(nullptr, true));
+    ASSERT_TRUE(KitBoxes::loadGuiModels({
+        {"gui_menu_bg.jym", &menuBackground_},
+        {"gui_pause_bg.jym", &pauseBackground_},
+        {"gui_menu_button.jym", &chromeButton_},
+        {"gui_trophy_panel.jym", &panel_},
+    }));
   }
 
   Jy::Fp::Model menuBackground_, pauseBackground_, chromeButton_, panel_;

@@ -5,11 +5,8 @@
 // Dashboard buttons apart, inside the board, below the filter's caption.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "jy/core/TypeInfo.h"
-#include "jy/load/LoadRepository.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
@@ -45,18 +42,16 @@ bool inside(const Box& in, const Box& out) {
 class GuiLBLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    Jy::TypeInfo::update();
-    const std::string gui = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui.jyp|";
-    Jy::LoadRepository repository;
-    repository.add(Jy::PureString((gui + "gui_menu_bg.jym").c_str()), menuBackground_);
-    repository.add(Jy::PureString((gui + "gui_pause_bg.jym").c_str()), pauseBackground_);
-    repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
-    repository.add(Jy::PureString((gui + "gui_lb_root.jym").c_str()), root_);
-    repository.add(Jy::PureString((gui + "gui_lb_board.jym").c_str()), board_);
-    repository.add(Jy::PureString((gui + "gui_lb_switch.jym").c_str()), switch_);
-    repository.add(Jy::PureString((gui + "gui_stats_arrow_left.jym").c_str()), sideArrow_);
-    repository.add(Jy::PureString((gui + "gui_stats_arrow_up.jym").c_str()), listArrow_);
-    ASSERT_TRUE(repository.load_(nullptr, true));
+    ASSERT_TRUE(KitBoxes::loadGuiModels({
+        {"gui_menu_bg.jym", &menuBackground_},
+        {"gui_pause_bg.jym", &pauseBackground_},
+        {"gui_menu_button.jym", &chromeButton_},
+        {"gui_lb_root.jym", &root_},
+        {"gui_lb_board.jym", &board_},
+        {"gui_lb_switch.jym", &switch_},
+        {"gui_stats_arrow_left.jym", &sideArrow_},
+        {"gui_stats_arrow_up.jym", &listArrow_},
+    }));
   }
 
   // The place of a node of the board (which rests at the screen's middle).

@@ -6,12 +6,9 @@
 // clear of the chrome's corners.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "jy/core/TypeInfo.h"
-#include "jy/load/LoadRepository.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
@@ -55,23 +52,21 @@ void expectInsideTheCamera(const Box& box) {
 class GuiMenuLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    Jy::TypeInfo::update();
-    const std::string gui = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui.jyp|";
-    Jy::LoadRepository repository;
-    repository.add(Jy::PureString((gui + "gui_menu_bg.jym").c_str()), background_);
-    repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
-    repository.add(Jy::PureString((gui + "gui_menu_panel.jym").c_str()), panel_);
-    repository.add(Jy::PureString((gui + "gui_menu_wide_button.jym").c_str()), wideButton_);
-    repository.add(Jy::PureString((gui + "gui_collection_root.jym").c_str()), collection_);
-    repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
-    repository.add(Jy::PureString((gui + "gui_settings_panel.jym").c_str()), settingsPanel_);
-    repository.add(Jy::PureString((gui + "gui_settings_rows.jym").c_str()), rows_);
-    repository.add(Jy::PureString((gui + "gui_setting_row.jym").c_str()), chooserRow_);
-    repository.add(Jy::PureString((gui + "gui_slider_row.jym").c_str()), sliderRow_);
-    repository.add(Jy::PureString((gui + "gui_pause_button.jym").c_str()), rowButton_);
-    repository.add(Jy::PureString((gui + "gui_root_button.jym").c_str()), rootButton_);
-    repository.add(Jy::PureString((gui + "gui_pause_root.jym").c_str()), pauseRoot_);
-    ASSERT_TRUE(repository.load_(nullptr, true));
+    ASSERT_TRUE(KitBoxes::loadGuiModels({
+        {"gui_menu_bg.jym", &background_},
+        {"gui_menu_button.jym", &chromeButton_},
+        {"gui_menu_panel.jym", &panel_},
+        {"gui_menu_wide_button.jym", &wideButton_},
+        {"gui_collection_root.jym", &collection_},
+        {"gui_pause_shortcut.jym", &shortcut_},
+        {"gui_settings_panel.jym", &settingsPanel_},
+        {"gui_settings_rows.jym", &rows_},
+        {"gui_setting_row.jym", &chooserRow_},
+        {"gui_slider_row.jym", &sliderRow_},
+        {"gui_pause_button.jym", &rowButton_},
+        {"gui_root_button.jym", &rootButton_},
+        {"gui_pause_root.jym", &pauseRoot_},
+    }));
   }
 
   // The chrome's Home and Back.

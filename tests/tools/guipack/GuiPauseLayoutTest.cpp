@@ -10,12 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "jy/core/TypeInfo.h"
-#include "jy/load/LoadRepository.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
@@ -48,28 +45,26 @@ constexpr float kRim = 0.2f;
 class GuiPauseLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    Jy::TypeInfo::update();
-    const std::string gui = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui.jyp|";
-    Jy::LoadRepository repository;
-    repository.add(Jy::PureString((gui + "gui_pause_root.jym").c_str()), pauseRoot_);
-    repository.add(Jy::PureString((gui + "gui_pause_menu_button.jym").c_str()), pauseButton_);
-    repository.add(Jy::PureString((gui + "gui_pause_focus.jym").c_str()), pauseFocus_);
-    repository.add(Jy::PureString((gui + "gui_pause_shortcut.jym").c_str()), shortcut_);
-    repository.add(Jy::PureString((gui + "gui_pause_row_shortcut.jym").c_str()), rowShortcut_);
-    repository.add(Jy::PureString((gui + "gui_pause_bg.jym").c_str()), background_);
-    repository.add(Jy::PureString((gui + "gui_menu_button.jym").c_str()), chromeButton_);
-    repository.add(Jy::PureString((gui + "gui_result_root.jym").c_str()), resultRoot_);
-    repository.add(Jy::PureString((gui + "gui_result.jym").c_str()), result_);
-    repository.add(Jy::PureString((gui + "gui_result_button.jym").c_str()), resultButton_);
-    repository.add(Jy::PureString((gui + "gui_stats_root.jym").c_str()), statsRoot_);
-    repository.add(Jy::PureString((gui + "gui_stats_button.jym").c_str()), statsButton_);
-    repository.add(Jy::PureString((gui + "gui_stats_chooser.jym").c_str()), statsChooser_);
-    repository.add(Jy::PureString((gui + "gui_stats_arrow_left.jym").c_str()), statsChooserArrow_);
-    repository.add(Jy::PureString((gui + "gui_stats_arrow_up.jym").c_str()), statsListArrow_);
-    repository.add(Jy::PureString((gui + "gui_hs_result_root.jym").c_str()), hsRoot_);
-    repository.add(Jy::PureString((gui + "gui_hs_result_panel.jym").c_str()), hsPanel_);
-    repository.add(Jy::PureString((gui + "gui_hs_row01.jym").c_str()), hsRow_);
-    ASSERT_TRUE(repository.load_(nullptr, true));
+    ASSERT_TRUE(KitBoxes::loadGuiModels({
+        {"gui_pause_root.jym", &pauseRoot_},
+        {"gui_pause_menu_button.jym", &pauseButton_},
+        {"gui_pause_focus.jym", &pauseFocus_},
+        {"gui_pause_shortcut.jym", &shortcut_},
+        {"gui_pause_row_shortcut.jym", &rowShortcut_},
+        {"gui_pause_bg.jym", &background_},
+        {"gui_menu_button.jym", &chromeButton_},
+        {"gui_result_root.jym", &resultRoot_},
+        {"gui_result.jym", &result_},
+        {"gui_result_button.jym", &resultButton_},
+        {"gui_stats_root.jym", &statsRoot_},
+        {"gui_stats_button.jym", &statsButton_},
+        {"gui_stats_chooser.jym", &statsChooser_},
+        {"gui_stats_arrow_left.jym", &statsChooserArrow_},
+        {"gui_stats_arrow_up.jym", &statsListArrow_},
+        {"gui_hs_result_root.jym", &hsRoot_},
+        {"gui_hs_result_panel.jym", &hsPanel_},
+        {"gui_hs_row01.jym", &hsRow_},
+    }));
   }
 
   Jy::Fp::Model pauseRoot_, pauseButton_, pauseFocus_, shortcut_, background_, chromeButton_, resultRoot_,

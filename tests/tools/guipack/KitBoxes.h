@@ -2,13 +2,28 @@
 // built package: where a model's rectangles stand once it is placed.
 #pragma once
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "jy/core/TypeInfo.h"
+#include "jy/load/LoadRepository.h"
 #include "jy/scene/GuideShapes.h"
 #include "jy/scene/Model.h"
 #include "jy/scene/Space.h"
 
 namespace KitBoxes {
+
+// Loads each named model of the built GUI package (GUI_PACKAGE_DIR) into
+// its model; false when any fails.
+inline bool loadGuiModels(std::initializer_list<std::pair<const char*, Jy::Fp::Model*>> models) {
+  Jy::TypeInfo::update();
+  const std::string gui = std::filesystem::absolute(GUI_PACKAGE_DIR).string() + "/gui.jyp|";
+  Jy::LoadRepository repository;
+  for (const auto& [name, model] : models) repository.add(Jy::PureString((gui + name).c_str()), *model);
+  return repository.load_(nullptr, true);
+}
 
 struct Box {
   float left, right, bottom, top;
