@@ -133,9 +133,10 @@ class GuiViewerListRun : public ProgramRun::Fixture {
         "--headless --frames " + std::to_string(kFrames) + " --view-gui gui_demo_list_layers.cfg --input '" +
         input + "' --trace '" + dir_ + "/" + name + ".trace' --screenshot-at " + std::to_string(kRestFrame) +
         "," + std::to_string(kListAtRestFrame) + " --screenshot '" + dir_ + "/" + name + ".png'";
-    // The first run's checks read the trace's picture of every frame.
+    // The first run's checks read the trace's picture of every frame (in
+    // the release tree: under the sanitizers the same code runs undrawn).
     std::optional<ProgramRun::EveryFrameDrawn> everyFrame;
-    if (name == "first") everyFrame.emplace();
+    if (name == "first" && !ProgramRun::kUnderSanitizers) everyFrame.emplace();
     return ProgramRun::runPinball(arguments, dir_ + "/" + name + ".out", output, dir_);
   }
   PictureFile load(const std::string& file) {
@@ -231,10 +232,12 @@ TEST_F(GuiViewerListRun, ADragAndWheelStepsScrollTheListAndAFlickTurnsTheDial) {
   // and move while the dial turns.
   const std::vector<std::string> hashes = pictures("first.trace");
   ASSERT_EQ(hashes.size(), static_cast<std::size_t>(kFrames));
-  for (int frame = 340; frame < 400; ++frame) EXPECT_EQ(hashes[frame], hashes[399]) << frame;
-  for (int frame = 440; frame < kFrames; ++frame) EXPECT_EQ(hashes[frame], hashes[kFrames - 1]) << frame;
-  EXPECT_NE(hashes[kDialTurningFrame], hashes[kFrames - 1]);
-  EXPECT_NE(hashes[kDialTurningFrame], hashes[399]);
+  if (!ProgramRun::kUnderSanitizers) {
+    for (int frame = 340; frame < 400; ++frame) EXPECT_EQ(hashes[frame], hashes[399]) << frame;
+    for (int frame = 440; frame < kFrames; ++frame) EXPECT_EQ(hashes[frame], hashes[kFrames - 1]) << frame;
+    EXPECT_NE(hashes[kDialTurningFrame], hashes[kFrames - 1]);
+    EXPECT_NE(hashes[kDialTurningFrame], hashes[399]);
+  }
 
   // The same run gives the same pictures.
   PINBALL_RELEASE_ONLY_REPEAT();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -264,8 +265,10 @@ TEST_F(TableRun, NudgesFromTheInputCountAndTiltTheTablePastItsLimit) {
 // picture only where the trace projects the left flipper's sweep, nowhere
 // near the right one's.
 TEST_F(TableRun, TheTracedViewProjectsTheTableOntoTheFramesPicture) {
-  // The runs compare the pictures of every frame before the flipper moves.
-  const ProgramRun::EveryFrameDrawn everyFrame;
+  // The runs compare the pictures of every frame before the flipper moves
+  // (in the release tree: under the sanitizers the same code runs undrawn).
+  std::optional<ProgramRun::EveryFrameDrawn> everyFrame;
+  if (!ProgramRun::kUnderSanitizers) everyFrame.emplace();
   constexpr int kWidth = 270, kHeight = 480;
   const std::string size = "--size " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
   const std::string launch = "pinball-input 1\n19 0 0 1 0 0 0 0\n29 0 0 0 0 0 0 0\n";
@@ -353,7 +356,9 @@ TEST_F(TableRun, TheTracedViewProjectsTheTableOntoTheFramesPicture) {
     ASSERT_EQ(trace.size(), static_cast<std::size_t>(chosen + 1));
     EXPECT_EQ(trace[chosen].picture, hex(pictures[held].traceHash()));
     // Until the flipper moves, the runs are the first one.
-    for (int f = 0; f < chosen - kRise; ++f) EXPECT_EQ(trace[f].picture, look[f].picture) << f;
+    if (!ProgramRun::kUnderSanitizers) {
+      for (int f = 0; f < chosen - kRise; ++f) EXPECT_EQ(trace[f].picture, look[f].picture) << f;
+    }
   }
   Box left, right;
   ASSERT_TRUE(sweepBox(at, 0, left));
