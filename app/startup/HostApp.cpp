@@ -536,12 +536,11 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // in real time instead of running on while it crosses the loopback.
   // Jobs on worker threads likewise: each is handed back on the frame
   // after its start, however busy the machine.
+  const double replayWaitBound = options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds : 0.0;
   const double previousHandBackBound = PlatformLib::JobManager::GetHandBackBound();
-  PlatformLib::JobManager::SetHandBackWithin(options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds
-                                                                                          : 0.0);
+  PlatformLib::JobManager::SetHandBackWithin(replayWaitBound);
   const double previousAnswerBound = PlatformLib::GetAnswerWaitBound();
-  PlatformLib::SetAnswerWaitBound(options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds
-                                                                                 : 0.0);
+  PlatformLib::SetAnswerWaitBound(replayWaitBound);
   gameFlow.flowManager().loaderDelayMilliseconds = options.loaderDelayMilliseconds;
   summary.endReason = session.displayLink->run(tick, platform);
   gameFlow.setChangeFailedHook(previousFailedHook);

@@ -204,8 +204,8 @@ TEST_F(MenuRoadRun, TheRoadThroughTheCollectionPlaysTheDemoGameRestartsAndComesB
       << second;
   const std::string secondTrace = readFile(dir_ + "/road1.trace");
   // The same frames, but for the pictures each run drew.
-  EXPECT_EQ(ProgramRun::withoutPictures(secondTrace),
-            ProgramRun::withoutPictures(trace).substr(0, ProgramRun::withoutPictures(secondTrace).size()));
+  const std::string secondFrames = ProgramRun::withoutPictures(secondTrace);
+  EXPECT_EQ(secondFrames, ProgramRun::withoutPictures(trace).substr(0, secondFrames.size()));
   EXPECT_EQ(frameLines(secondTrace).size(), static_cast<std::size_t>(press));
   const std::string counted = "pinball: result screen: score " + std::to_string(score) +
                               "\npinball: result screen: counted " + std::to_string(score) + " of " +
