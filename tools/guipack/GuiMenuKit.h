@@ -62,11 +62,13 @@ inline constexpr float kRowAreaWidth = 7.0f;
 inline constexpr float kRowAreaHeight = 0.8f;
 inline constexpr float kPromptAreaX = 0.16f + kPromptWidth / 2.0f + 1.5f * kPromptHeight;
 
-inline constexpr float kMsgBoxWidth = 6.0f;
-inline constexpr float kMsgBoxHeight = 3.4f;
-inline constexpr float kMsgBoxTextHeight = 1.4f;
-inline constexpr float kMsgBoxTextY = 0.6f;
-inline constexpr float kMsgBoxButtonY = -0.9f;
+// Room for four or five lines of readable type (a tutorial step's) above
+// the buttons, inside a phone's width.
+inline constexpr float kMsgBoxWidth = 7.0f;
+inline constexpr float kMsgBoxHeight = 4.4f;
+inline constexpr float kMsgBoxTextHeight = 2.7f;
+inline constexpr float kMsgBoxTextY = 0.7f;
+inline constexpr float kMsgBoxButtonY = -1.4f;
 inline constexpr std::array<float, 3> kMsgBoxButtonX = {-1.5f, 0.0f, 1.5f};
 inline constexpr float kMsgBoxButtonWidth = 2.4f;
 inline constexpr float kMsgBoxButtonHeight = 0.8f;

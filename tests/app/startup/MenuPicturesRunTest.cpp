@@ -194,6 +194,35 @@ WhiteInk whiteInk(const PictureFile& picture, const PixelBox& box, int floor) {
   return out;
 }
 
+// The lines of light type inside a box: how many bands of rows hold ink
+// (a pixel with red and green at least `floor`: white and the focus's
+// yellow type) and the tallest band's height.
+struct TypeLines {
+  int count = 0;
+  int tallest = 0;
+};
+
+TypeLines typeLines(const PictureFile& picture, const PixelBox& box, int floor) {
+  TypeLines out;
+  int top = -1;
+  for (int y = std::max(box.top, 0); y <= std::min(box.bottom, picture.height); ++y) {
+    bool ink = false;
+    for (int x = std::max(box.left, 0); !ink && y < std::min(box.bottom, picture.height) &&
+                                        x < std::min(box.right, picture.width);
+         ++x) {
+      const auto p = picture.at(x, y);
+      ink = p[0] >= floor && p[1] >= floor;
+    }
+    if (ink && top < 0) top = y;
+    if (!ink && top >= 0) {
+      ++out.count;
+      out.tallest = std::max(out.tallest, y - top);
+      top = -1;
+    }
+  }
+  return out;
+}
+
 class MenuPicturesRun : public ProgramRun::Fixture {};
 
 TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) {
@@ -313,6 +342,39 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
         }
       return count;
     };
+    // Their type is readable on a phone (16 pixels at 540 x 960, 8 here,
+    // for a line with ascenders and descenders) and stays inside the box:
+    // the text inside its rectangle, the captions inside their buttons.
+    const std::pair<const PictureFile*, int> boxes[] = {{&welcome, 2}, {&flippers, 1}};
+    for (const auto& [picture, buttons] : boxes) {
+      SCOPED_TRACE(buttons);
+      const TypeLines text = typeLines(
+          *picture,
+          kitBox(*picture, 0.0f, GuiPack::kMsgBoxTextY, GuiPack::kMsgBoxWidth - 0.3f, GuiPack::kMsgBoxTextHeight),
+          170);
+      EXPECT_GE(text.count, 1) << "no text in the box";
+      if (buttons == 1) {
+        EXPECT_GE(text.tallest, 8) << "the step's text is too small to read";
+      }
+      // Beside the window, across its text's rows, only the dimmed table.
+      const PixelBox window = kitBox(*picture, 0.0f, 0.0f, GuiPack::kMsgBoxWidth, GuiPack::kMsgBoxHeight);
+      const PixelBox rows = kitBox(*picture, 0.0f, GuiPack::kMsgBoxTextY, 0.0f, GuiPack::kMsgBoxTextHeight);
+      EXPECT_EQ(typeLines(*picture, {0, rows.top, window.left, rows.bottom}, 170).count, 0);
+      EXPECT_EQ(typeLines(*picture, {window.right, rows.top, picture->width, rows.bottom}, 170).count, 0);
+      for (int i = 0; i < buttons; ++i) {
+        SCOPED_TRACE(i);
+        const float x = buttons == 1 ? GuiPack::kMsgBoxButtonX[1] : GuiPack::kMsgBoxButtonX[2 * static_cast<std::size_t>(i)];
+        // The face's middle, below its gloss: only the caption is light
+        // there (thin strokes, blended at this size).
+        const TypeLines caption =
+            typeLines(*picture,
+                      kitBox(*picture, x, GuiPack::kMsgBoxButtonY - 0.05f, GuiPack::kMsgBoxButtonWidth - 0.4f,
+                             GuiPack::kMsgBoxButtonHeight * 0.5f),
+                      120);
+        EXPECT_EQ(caption.count, 1) << "no caption, or one in pieces";
+        EXPECT_GE(caption.tallest, 7) << "the caption is too small to read";
+      }
+    }
     const std::array<int, 4> none = markers(welcome);
     EXPECT_LT(none[0] + none[1] + none[2] + none[3], 20) << "markers at the welcome box";
     const std::array<int, 4> corners = markers(flippers);

@@ -555,11 +555,12 @@ TEST_F(TableRun, TheFactorySettingsQuestionIsDrawnOverTheTableAndAnswered) {
   };
   const Rgb window{60, 60, 90};
   const Rgb button{200, 40, 40};
-  // Inside the window's and the buttons' painted rims.
+  // Inside the window's and the buttons' painted rims, beside the
+  // buttons' captions.
   const std::array<int, 2> corner{px(-GuiPack::kMsgBoxWidth / 2.0f + 0.4f),
                                   py(GuiPack::kMsgBoxHeight / 2.0f - 0.6f)};
-  const std::array<int, 2> ok{px(GuiPack::kMsgBoxButtonX[0] - 0.6f), py(GuiPack::kMsgBoxButtonY)};
-  const std::array<int, 2> settings{px(GuiPack::kMsgBoxButtonX[2] + 0.6f), py(GuiPack::kMsgBoxButtonY)};
+  const std::array<int, 2> ok{px(GuiPack::kMsgBoxButtonX[0] - 0.9f), py(GuiPack::kMsgBoxButtonY)};
+  const std::array<int, 2> settings{px(GuiPack::kMsgBoxButtonX[2] + 0.9f), py(GuiPack::kMsgBoxButtonY)};
 
   std::string error;
   PictureFile during;

@@ -382,16 +382,18 @@ TEST_F(GUIMsgBoxLayerTest, AStandardBoxShowsItsText) {
 
 TEST_F(GUIMsgBoxLayerTest, AListBoxLaysItsLinesOutAsBulletedItems) {
   start();
+  // A list's items are its lines that start with the bullet "- ".
   const auto layout = [&](bool list) {
     PlatformLib::PPtr<Box> box(list ? static_cast<Box*>(new cGUIMsgBoxListInstance) : new Box);
-    box->text = Wide("Two flippers\nThree ramps\nA spinner");
+    const std::string lines = list ? "- Two flippers\n- Three ramps\n- A spinner" : "Two flippers\nThree ramps\nA spinner";
+    box->text = Wide(lines.c_str());
     Box::sButton button;
     button.textKey = Jy::PureString("CONTINUE");
     box->AddButton(button);
     boxes.push_back(box);
     cGUIMsgBoxHandler::Get()->OpenMsgBox(box.Get(), 1);
     EXPECT_TRUE(shown(box.Get()));
-    EXPECT_EQ(Text(layer->GetMessageText()), "Two flippers\nThree ramps\nA spinner");
+    EXPECT_EQ(Text(layer->GetMessageText()), lines);
     const cRenderableTextObject* text = layer->GetMessageNode().AsText();
     const GUI::cGUITextCreator::sTextInfo info =
         text != nullptr ? text->GetTextInfo() : GUI::cGUITextCreator::sTextInfo{};
@@ -401,9 +403,10 @@ TEST_F(GUIMsgBoxLayerTest, AListBoxLaysItsLinesOutAsBulletedItems) {
   };
   const GUI::cGUITextCreator::sTextInfo plain = layout(false);
   const GUI::cGUITextCreator::sTextInfo list = layout(true);
-  // Every item keeps a line of its own, and its bullet widens it.
+  // Every item keeps a line of its own, and its bullet widens it (by more
+  // than the layout's rounding: two characters of a dozen).
   EXPECT_EQ(list.lineCount, 3);
-  EXPECT_GT(list.width, plain.width);
+  EXPECT_GT(list.width, plain.width * 1.05f);
 }
 
 TEST_F(GUIMsgBoxLayerTest, AShownBoxHoldsTheDisplayAndTheCursorUntilItHasGone) {
