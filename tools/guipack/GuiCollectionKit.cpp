@@ -83,13 +83,18 @@ JyaWriter::Animation screenAnimation() {
 
 JyTool::ModelFile cellModel() {
   const float s = kIconSize;
+  // The picture leaves a margin of its cell for the focus frame and the
+  // darkening behind it, so that the frame of a cell at the grid's edge
+  // stays off the panel's rim.
+  const float picture = s * 0.9f, frame = kCellFrameShare * s;
   JyTool::ModelFile m =
-      quadsModel("collection_cell", {{"icon", "cell_icon", "gui_table_icon.jyt", s, s, 0.0f},
-                                     {"group", "cell_group", "gui_table_icon.jyt", s, s, 0.01f},
-                                     {"darken", "cell_darken", "gui_panel.jyt", s * 1.1f, s * 1.1f, -0.05f},
+      quadsModel("collection_cell", {{"icon", "cell_icon", "gui_table_icon.jyt", picture, picture, 0.0f},
+                                     {"group", "cell_group", "gui_table_icon.jyt", picture, picture, 0.01f},
+                                     {"darken", "cell_darken", "gui_panel.jyt", frame, frame, -0.05f},
                                      {"status", "cell_status", "gui_white.jyt", s * 0.3f, s * 0.3f, 0.05f}});
-  // The status badge sits in the lower right corner.
-  m.root.children[3].local = JyTool::translation(s * 0.35f, -s * 0.35f, 0.05f);
+  // The status badge sits in the picture's lower right corner.
+  const float badge = picture / 2.0f - s * 0.15f;
+  m.root.children[3].local = JyTool::translation(badge, -badge, 0.05f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(s, s), "Area");
   dummy(m, "Behind", 0.0f, 0.0f, -0.02f);
   const float c = s * 0.4f;
@@ -146,6 +151,9 @@ void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_root_button.jya", JyaWriter::write(wholeButtonAnimation(rootButtonModel()))});
   files.push_back({"gui_collection_cell.jym", JyTool::writeModel(cellModel())});
   files.push_back({"gui_collection_cell.jya", JyaWriter::write(cellAnimation())});
+  files.push_back({"gui_collection_frame.jym",
+                   JyTool::writeModel(quadModel("frame", "quad", kCellFrameShare * kIconSize,
+                                                kCellFrameShare * kIconSize, "frame", "gui_highlight.jyt"))});
   files.push_back(
       {"gui_collection_badge.jym", JyTool::writeModel(quadModel("badge", "badge", kBadgeSize, kBadgeSize,
                                                                 "badge", "gui_highlight.jyt"))});

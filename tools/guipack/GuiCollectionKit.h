@@ -18,12 +18,16 @@
 //                            the collection's panel's width and top) and
 //                            the grid's rectangle "MatrixArea" on it;
 //   gui_collection_cell.jym  a table icon: the quads "icon" and "group"
-//                            (kIconSize square), "darken" just behind them,
+//                            (nine tenths of kIconSize square), "darken"
+//                            (the focus frame, a little larger) behind them,
 //                            the status badge "status" in the lower right,
 //                            the rectangle "Area", and the dummies
 //                            "Behind", "Badge1At" .. "Badge4At" (the
 //                            corners) and "Trophy1At" .. "Trophy3At" (along
 //                            the bottom);
+//   gui_collection_frame.jym the focus frame behind a cell's picture
+//                            (kCellFrameShare of kIconSize square, inside
+//                            its cell);
 //   gui_collection_cell.jya  the icon's "default" and "select", lifting
 //                            "icon" and "group" towards the viewer;
 //   gui_collection_badge.jym a small badge quad "badge" (kBadgeSize);
@@ -48,6 +52,7 @@ inline constexpr float kCollectionPanelX =
 inline constexpr float kMatrixWidth = 4.0f;
 inline constexpr float kMatrixHeight = 5.4f;
 inline constexpr float kIconSize = 0.6f;
+inline constexpr float kCellFrameShare = 0.98f;
 // The skin selector's panel: left of the info pane by a small gap, below
 // the chrome, kSkinPanelWidth x kSkinPanelHeight around (kSkinPanelX,
 // kSkinPanelY).

@@ -619,6 +619,11 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       EXPECT_GE(meanBrightness(picture, {band.box.left, band.box.top, band.box.right, band.box.bottom}), flat + 50)
           << "no lit rim or bevel along the panel's " << band.edge;
     }
+    // The focused cell (the first, in the top left corner) keeps its frame
+    // inside the rim: along the rim of the panel's upper part, above the
+    // second row of cells, only the panel.
+    EXPECT_EQ(PanelPixels::onTheRim(picture, PanelPixels::kitBox(picture, left, right, top, -0.3f)), 0)
+        << "the focus frame or a cell lies on the panel's rim";
   }
 
   // While the chrome's Home and Back wait to slide out, each carries its
