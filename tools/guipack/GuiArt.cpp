@@ -66,9 +66,20 @@ void paintButton(Canvas& canvas, const Colour& c, float lowBand = 0.3f) {
   canvas.roundedFrame({0.07f, 0.07f}, {0.93f, 0.93f}, 0.16f, 0.012f, shadeOf(c, 0.6f, 0.8f));
 }
 
-void paintPanel(Canvas& canvas, const Colour& c, float radius) {
-  canvas.roundedRectangle({0.01f, 0.01f}, {0.99f, 0.99f}, radius, bevel(c, 0.25f, 0.3f, 0.12f));
-  canvas.roundedFrame({0.025f, 0.025f}, {0.975f, 0.975f}, radius * 0.8f, 0.012f, shadeOf(c, 0.55f, 0.9f));
+// On a canvas `spanX` x `spanY` units across whose shorter side is one unit:
+// the rim, the corners and the bevel's bands as on a square panel.
+void paintPanel(Canvas& canvas, const Colour& c, float radius, float spanX = 1.0f, float spanY = 1.0f) {
+  canvas.roundedRectangle({0.01f, 0.01f}, {spanX - 0.01f, spanY - 0.01f}, radius,
+                          bevel(c, 0.25f, 0.3f, 0.12f / spanY));
+  canvas.roundedFrame({0.025f, 0.025f}, {spanX - 0.025f, spanY - 0.025f}, radius * 0.8f, 0.012f,
+                      shadeOf(c, 0.55f, 0.9f));
+}
+
+// The power of two nearest to `pixels`.
+int powerOfTwoNear(float pixels) {
+  int edge = 1;
+  while (static_cast<float>(edge) * 1.5f < pixels) edge *= 2;
+  return edge;
 }
 
 }  // namespace
@@ -92,6 +103,20 @@ std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle sty
       break;
   }
   return encode(canvas);
+}
+
+std::vector<std::uint8_t> panelTexture(const KitTexture& texture, float width, float height) {
+  const float shorter = std::min(width, height);
+  if (!(shorter > 0.0f)) return paintedTexture(texture, ArtStyle::panel);
+  const float spanX = width / shorter, spanY = height / shorter;
+  Canvas canvas = Canvas::clear(powerOfTwoNear(static_cast<float>(kEdge) * spanX),
+                                powerOfTwoNear(static_cast<float>(kEdge) * spanY), spanX, spanY);
+  paintPanel(canvas, kitColour(texture), 0.06f, spanX, spanY);
+  return encode(canvas);
+}
+
+PackageFile menuPanelFile(const char* file, float width, float height) {
+  return {file, panelTexture(menuPanelColour(), width, height)};
 }
 
 std::vector<std::uint8_t> shortcutFace(const KitTexture& texture) {
@@ -586,14 +611,22 @@ std::vector<std::uint8_t> trophyGroupIcon(std::array<std::uint8_t, 3> colour) {
   return encode(canvas);
 }
 
+namespace {
+
+KitTexture kitTexture(const char* file) {
+  for (const KitTexture& texture : kKitTextures)
+    if (std::string(texture.file) == file) return texture;
+  return KitTexture{file, {255, 255, 255, 255}};
+}
+
+}  // namespace
+
+KitTexture menuPanelColour() { return kitTexture("gui_panel.jyt"); }
+
 void addMenuArtFiles(std::vector<PackageFile>& files) {
-  const auto kit = [](const char* file) {
-    for (const KitTexture& texture : kKitTextures)
-      if (std::string(texture.file) == file) return texture;
-    return KitTexture{file, {255, 255, 255, 255}};
-  };
+  const auto kit = [](const char* file) { return kitTexture(file); };
   files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
-  files.push_back({kMenuPanelTexture, paintedTexture(kit("gui_panel.jyt"), ArtStyle::panel)});
+  files.push_back({kMenuPanelTexture, paintedTexture(menuPanelColour(), ArtStyle::panel)});
   files.push_back({kShortcutFaceTexture, shortcutFace(kit("gui_button.jyt"))});
   files.push_back({kFocusTexture, focusTexture()});
   files.push_back({kPressedTexture, pressedTexture()});

@@ -33,9 +33,12 @@ void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, floa
 
 // The grid and the root row stand on the menus' painted panel (its rounded
 // rim and bevel), as every other screen's.
+// The panel painted at its own shape, so that its rim keeps its width.
+constexpr const char* kCollectionPanelTexture = "gui_collection_panel.jyt";
+
 JyTool::ModelFile rootModel() {
-  JyTool::ModelFile m =
-      quadModel("collection_root", "panel", kPanelWidth, kPanelTop - kPanelBottom, "panel", kMenuPanelTexture);
+  JyTool::ModelFile m = quadModel("collection_root", "panel", kPanelWidth, kPanelTop - kPanelBottom, "panel",
+                                  kCollectionPanelTexture);
   for (JyTool::Node& child : m.root.children)
     if (child.name && *child.name == "panel") child.local = JyTool::translation(kPanelX, kPanelY, 0.0f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kMatrixHeight, kMatrixWidth), "MatrixArea").local =
@@ -143,6 +146,7 @@ JyTool::ModelFile rootButtonModel() {
 
 void addCollectionKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_collection_root.jym", JyTool::writeModel(rootModel())});
+  files.push_back(menuPanelFile(kCollectionPanelTexture, kPanelWidth, kPanelTop - kPanelBottom));
   files.push_back({"gui_collection.jya", JyaWriter::write(screenAnimation())});
   files.push_back({"gui_skin_selector_root.jym", JyTool::writeModel(skinSelectorRootModel())});
   files.push_back({"gui_root_button.jym", JyTool::writeModel(rootButtonModel())});

@@ -37,10 +37,16 @@ void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, floa
   JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
 }
 
+// The pause and statistics panels painted at their own shapes, so that
+// their rims keep their width.
+constexpr const char* kPausePanelTexture = "gui_pause_panel.jyt";
+constexpr const char* kStatisticsPanelTexture = "gui_stats_panel.jyt";
+constexpr float kStatisticsPanelHeight = kStatisticsPanelTop - kStatisticsPanelBottom;
+
 JyTool::ModelFile rootModel() {
   // The menus' painted panel, under a material of its own.
   JyTool::ModelFile m =
-      quadModel("pause_root", "panel", kPanelWidth, kPanelHeight, "pause_panel", kMenuPanelTexture);
+      quadModel("pause_root", "panel", kPanelWidth, kPanelHeight, "pause_panel", kPausePanelTexture);
   // The panel and its buttons stand left of the info pane the screen shows
   // beside them, so that neither covers the other on a phone held upright.
   for (JyTool::Node& child : m.root.children)
@@ -112,9 +118,9 @@ JyTool::ModelFile tipsModel() {
 // them, the list with its clip and the arrows right of its rows, and the
 // filter and reset buttons along its bottom.
 JyTool::ModelFile statisticsRootModel() {
-  constexpr float panelHeight = kStatisticsPanelTop - kStatisticsPanelBottom;
+  constexpr float panelHeight = kStatisticsPanelHeight;
   JyTool::ModelFile m = quadsModel(
-      "stats_root", {{"panel", "stats_panel", kMenuPanelTexture, kStatisticsPanelWidth, panelHeight, 0.0f},
+      "stats_root", {{"panel", "stats_panel", kStatisticsPanelTexture, kStatisticsPanelWidth, panelHeight, 0.0f},
                      {"icon", "icon", "gui_table_icon.jyt", kStatisticsIconSize, kStatisticsIconSize, 0.3f}});
   for (JyTool::Node& child : m.root.children) {
     if (child.name && *child.name == "icon")
@@ -220,6 +226,8 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({kPauseDimTexture, JyTool::solidPlaneJyt(4, 4, Jy::PixelFormat::R8G8B8A8,
                                                            {kPauseDim.begin(), kPauseDim.end()})});
   files.push_back({"gui_pause_root.jym", JyTool::writeModel(rootModel())});
+  files.push_back(menuPanelFile(kPausePanelTexture, kPanelWidth, kPanelHeight));
+  files.push_back(menuPanelFile(kStatisticsPanelTexture, kStatisticsPanelWidth, kStatisticsPanelHeight));
   // The settings rows' buttons keep the kit's face, which the table's skin
   // colours, with the menus' button art laid in front of it ("art"); they
   // move as one with their caption's rectangle.

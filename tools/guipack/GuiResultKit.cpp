@@ -59,11 +59,14 @@ JyTool::ModelFile rootModel() {
   return m;
 }
 
+// The panel painted at its own shape, so that its rim keeps its width.
+constexpr const char* kResultPanelTexture = "gui_result_panel.jyt";
+
 JyTool::ModelFile resultModel() {
   // The menus' painted panel (a material of its own) behind the texts, so
   // that they read over the dimmed table.
   JyTool::ModelFile m = quadsModel(
-      "result", {{"panel", "result_panel", kMenuPanelTexture, kPanelWidth, kPanelTop - kPanelBottom, 0.0f},
+      "result", {{"panel", "result_panel", kResultPanelTexture, kPanelWidth, kPanelTop - kPanelBottom, 0.0f},
                  {"icon", "result_icon", "gui_table_icon.jyt", kIconSize, kIconSize, 0.2f}});
   // The icon quad's own space sits top right, beside the score.
   const float iconX = kLineWidth / 2.0f - kIconSize / 2.0f;
@@ -139,6 +142,7 @@ void addResultKitFiles(std::vector<PackageFile>& files) {
                                                 kFocusTexture))});
   files.push_back({"gui_result_root.jym", JyTool::writeModel(rootModel())});
   files.push_back({"gui_result.jym", JyTool::writeModel(resultModel())});
+  files.push_back(menuPanelFile(kResultPanelTexture, kPanelWidth, kPanelTop - kPanelBottom));
   files.push_back({"gui_result_list.jym", JyTool::writeModel(listModel())});
   files.push_back({"gui_result_row.jym", JyTool::writeModel(rowModel())});
   files.push_back(

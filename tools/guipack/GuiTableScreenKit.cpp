@@ -8,9 +8,12 @@ namespace GuiPack {
 
 namespace {
 
+// The panel painted at its own shape, so its rim keeps its width.
+constexpr const char* kPanelTexture = "gui_table_screen_panel.jyt";
+
 JyTool::ModelFile tableScreenModel() {
   JyTool::ModelFile m =
-      quadModel("table_screen", "plate", kTableScreenWidth, kTableScreenHeight, "panel", kMenuPanelTexture);
+      quadModel("table_screen", "plate", kTableScreenWidth, kTableScreenHeight, "panel", kPanelTexture);
   m.root.children.front().local = JyTool::translation(kTableScreenX, 0.0f, 0.0f);
   JyTool::addChild(m.root, JyTool::Node::rectangle(kTableScreenHeight, kTableScreenWidth), "Area").local =
       JyTool::translation(kTableScreenX, 0.0f, 0.0f);
@@ -31,6 +34,7 @@ JyTool::ModelFile tableScreenModel() {
 
 void addTableScreenKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_table_screen.jym", JyTool::writeModel(tableScreenModel())});
+  files.push_back(menuPanelFile(kPanelTexture, kTableScreenWidth, kTableScreenHeight));
   files.push_back(
       {"gui_table_button.jym", JyTool::writeModel(buttonModel(kMenuButtonTexture, kTableButtonWidth,
                                                               kTableButtonHeight, kMenuButtonMaterial))});

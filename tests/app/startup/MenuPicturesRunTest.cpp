@@ -611,13 +611,28 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       PanelPixels::Box box;
     } bands[] = {
         {"top", PanelPixels::kitBox(picture, middle - 0.5f, middle + 0.5f, top - 0.08f, top - 0.26f)},
-        {"bottom", PanelPixels::kitBox(picture, middle - 0.5f, middle + 0.5f, bottom + 0.26f, bottom + 0.08f)},
+        {"bottom", PanelPixels::kitBox(picture, middle - 0.5f, middle + 0.5f, bottom + 0.2f, bottom + 0.08f)},
         {"left", PanelPixels::kitBox(picture, left + 0.08f, left + 0.2f, 0.5f, -0.5f)},
         {"right", PanelPixels::kitBox(picture, right - 0.2f, right - 0.08f, 0.5f, -0.5f)},
     };
     for (const auto& band : bands) {
       EXPECT_GE(meanBrightness(picture, {band.box.left, band.box.top, band.box.right, band.box.bottom}), flat + 50)
           << "no lit rim or bevel along the panel's " << band.edge;
+    }
+    // The panel is painted at its own shape: the bevel along its top, lit
+    // well above the kit's blue, is as deep as on a square panel of its
+    // width (an eighth of it fading to the flat blue), not stretched with
+    // the panel's height. Seen down the panel's middle, between the
+    // group's two columns of cells.
+    if (frame == 640) {
+      const int x = (panel.left + panel.right) / 2;
+      int lit = 0;
+      for (int y = panel.top; y < panel.top + PanelPixels::pixelsOf(picture, 1.0f); ++y) {
+        const auto p = picture.at(x, y);
+        lit += p[0] + p[1] + p[2] >= flat + 40 ? 1 : 0;
+      }
+      EXPECT_GE(lit, 2) << "no lit bevel along the panel's top";
+      EXPECT_LE(lit * 10, panel.right - panel.left) << "the panel's bevel is stretched with its height";
     }
     // The focused cell (the first, in the top left corner) keeps its frame
     // inside the rim: along the rim of the panel's upper part, above the
