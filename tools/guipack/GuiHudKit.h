@@ -67,8 +67,9 @@ inline constexpr std::array<const char*, 4> kRaceArrowTextures = {
     "gui_race_arrow_yellow.jyt"};
 inline constexpr std::array<std::array<std::uint8_t, 3>, 4> kRaceArrowColours = {
     {{215, 45, 45}, {45, 190, 70}, {50, 110, 235}, {245, 205, 40}}};
-// An arrow's side in model units, before the layout scales it.
-inline constexpr float kRaceArrowUnits = 0.2f;
+// An arrow's side in model units, before the layout scales it: large
+// enough to read at a phone's smallest size class, still below the display.
+inline constexpr float kRaceArrowUnits = 0.4f;
 // The spaces of gui_hud.jym the layout places.
 inline constexpr const char* kHudQuadSpaces[] = {
     "dotMatrix",          "rectangle_counter", "dmx_back",          "multi_bg_line",

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/startup/HudPixels.h"
 #include "tests/app/startup/PanelPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/RoadScreens.h"
@@ -233,7 +234,7 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
         ++light;
         leftmost = std::min(leftmost, x);
       }
-    if (light < turn.width * 3 / 4 || leftmost > turn.width / 10) continue;
+    if (light < turn.width * 3 / 4 || leftmost > turn.width / 6) continue;
     if (lineTop < 0) lineTop = y;
     lineBottom = y;
   }
@@ -261,6 +262,18 @@ TEST_F(HotseatRoadRun, TwoPlayersTakeTheirTurnsAndEndOnTheHotSeatResult) {
     const int head = *std::max_element(height.begin(), height.end());
     const int shaft = height[static_cast<std::size_t>(left + (right - left) / 4)];
     EXPECT_GE(right - left, 8) << "the arrow is too small to see";
+    // Readable at the phone's size (16 pixels long here, 32 at 540 x 960)
+    // and clear of the display above it: its top below the display's last
+    // row of dots.
+    EXPECT_GE(right - left, 16) << "the arrow is too small to read";
+    int arrowTop = -1, displayFoot = -1;
+    for (int y = 0; y <= lineBottom + 15; ++y) {
+      for (int x = 0; x < static_cast<int>(height.size()) && arrowTop < 0; ++x)
+        if (arrowGreen(turn.at(x, y))) arrowTop = y;
+      if (y < lineTop && HudPixels::hudDisplayPixels(turn, y, y + 1) >= 5) displayFoot = y;
+    }
+    ASSERT_GE(displayFoot, 0) << "no display above the line";
+    EXPECT_GT(arrowTop, displayFoot) << "the arrow overlaps the display";
     EXPECT_GT(shaft, 0) << "no shaft";
     EXPECT_GE(head, 2 * shaft) << "no head broader than the shaft";
     EXPECT_LE(height[static_cast<std::size_t>(right)] * 2, head) << "the head does not narrow to its tip";
