@@ -89,7 +89,7 @@ JyTool::ModelFile cellModel() {
   // The picture leaves a margin of its cell for the focus frame and the
   // darkening behind it, so that the frame of a cell at the grid's edge
   // stays off the panel's rim.
-  const float picture = s * 0.9f, frame = kCellFrameShare * s;
+  const float picture = s * 0.86f, frame = kCellFrameShare * s;
   JyTool::ModelFile m =
       quadsModel("collection_cell", {{"icon", "cell_icon", "gui_table_icon.jyt", picture, picture, 0.0f},
                                      {"group", "cell_group", "gui_table_icon.jyt", picture, picture, 0.01f},

@@ -18,8 +18,9 @@
 //                            the collection's panel's width and top) and
 //                            the grid's rectangle "MatrixArea" on it;
 //   gui_collection_cell.jym  a table icon: the quads "icon" and "group"
-//                            (nine tenths of kIconSize square), "darken"
-//                            (the focus frame, a little larger) behind them,
+//                            (0.86 of kIconSize square, leaving a margin
+//                            of the cell for the focus frame), "darken"
+//                            (as large as the frame) behind them,
 //                            the status badge "status" in the lower right,
 //                            the rectangle "Area", and the dummies
 //                            "Behind", "Badge1At" .. "Badge4At" (the
@@ -52,7 +53,7 @@ inline constexpr float kCollectionPanelX =
 inline constexpr float kMatrixWidth = 4.0f;
 inline constexpr float kMatrixHeight = 5.4f;
 inline constexpr float kIconSize = 0.6f;
-inline constexpr float kCellFrameShare = 0.98f;
+inline constexpr float kCellFrameShare = 1.0f;
 // The skin selector's panel: left of the info pane by a small gap, below
 // the chrome, kSkinPanelWidth x kSkinPanelHeight around (kSkinPanelX,
 // kSkinPanelY).

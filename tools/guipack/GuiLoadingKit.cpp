@@ -8,10 +8,13 @@
 
 namespace GuiPack {
 
+// The panel painted at its own shape, so that its rim keeps its width.
+constexpr const char* kLoadingPanelTexture = "gui_loading_panel.jyt";
+
 JyTool::ModelFile loadingModel() {
   JyTool::ModelFile m = quadsModel(
       "loading",
-      {{"quad", "loading_panel", kMenuPanelTexture, kLoadingPanelWidth, kLoadingPanelHeight, 0.0f},
+      {{"quad", "loading_panel", kLoadingPanelTexture, kLoadingPanelWidth, kLoadingPanelHeight, 0.0f},
        {"picture", "loading_picture", "gui_menu_bg.jyt", kLoadingPictureWidth, kLoadingPictureHeight, 0.05f},
        {"bar", "loading_bar", kProgressTroughTexture, kLoadingBarWidth, kLoadingBarHeight, 0.05f},
        {"fill", "loading_fill", kProgressFillTexture, kLoadingFillWidth, kLoadingFillHeight, 0.0f}});
@@ -42,6 +45,7 @@ JyTool::ModelFile loadingModel() {
 
 void addLoadingKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_loading.jym", JyTool::writeModel(loadingModel())});
+  files.push_back(menuPanelFile(kLoadingPanelTexture, kLoadingPanelWidth, kLoadingPanelHeight));
   files.push_back({kProgressTroughTexture, progressTrough()});
   files.push_back({kProgressFillTexture, progressFill()});
 }

@@ -149,8 +149,10 @@ TEST_F(WidgetPagesRun, TheCollectionPagesFocusFollowsTheDirectionButtons) {
     EXPECT_FALSE(near(picture, px(x), py(y), kIcon)) << what;
     EXPECT_FALSE(near(picture, px(x), py(y), kPanel)) << what;
   }
-  expectColour(picture, px(-1.85f - 0.325f), py(1.5f), kHighlight, "the focus frame");
-  expectColour(picture, px(-2.55f - 0.325f), py(2.3f), kPanel, "no frame on the first icon");
+  // The frame fills the margin its cell leaves round the picture (from
+  // 0.258 to 0.3 units either side of the cell's middle).
+  expectColour(picture, px(-1.85f - 0.28f), py(1.5f), kHighlight, "the focus frame");
+  expectColour(picture, px(-2.55f - 0.28f), py(2.3f), kPanel, "no frame on the first icon");
   // The blank column before the view is not drawn.
   expectColour(picture, px(-3.25f), py(2.3f), Rgb{24, 28, 44}, "the blank column");
 
