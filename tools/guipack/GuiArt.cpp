@@ -451,12 +451,7 @@ std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture) {
   canvas.glow({0.85f, 0.2f}, 0.2f, DemoTable::rgb(200, 120, 255, 0.35f));
   canvas.glow({0.8f, 0.9f}, 0.3f, DemoTable::rgb(80, 200, 255, 0.35f));
   canvas.glow({0.2f, 0.85f}, 0.2f, DemoTable::rgb(255, 160, 60, 0.3f));
-  // One level: on a phone's or a tablet's screen the backdrop (and the
-  // loading screen's picture of it) is drawn larger than it is painted,
-  // where GL shows no level but the first, yet Mesa's software anisotropic
-  // filter samples a chained texture several times dearer than a single
-  // level even there, and the backdrop fills the whole screen.
-  return JyTool::encodePlaneJyt(canvas.width(), canvas.height(), Jy::PixelFormat::R8G8B8A8, 1, canvas.rgba());
+  return encode(canvas);
 }
 
 namespace {

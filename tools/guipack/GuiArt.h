@@ -150,8 +150,7 @@ std::vector<std::uint8_t> resultRowPlate(float aspect);
 // a blue ribbon, over the clear rest of its square.
 std::vector<std::uint8_t> placeMedal(std::array<std::uint8_t, 3> metal, int place);
 
-// The menus' backdrop: a deep gradient with soft lights, one level (it is
-// drawn magnified).
+// The menus' backdrop: a deep gradient with soft lights.
 std::vector<std::uint8_t> menuBackdrop(const KitTexture& texture);
 
 // The menus' own faces beside the kit's flat test colours: a painted

@@ -20,7 +20,6 @@
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiHudKit.h"
 #include "tools/guipack/GuiPack.h"
-#include "tools/guipack/GuiStartKit.h"
 #include "tools/guipack/GuiTrophyKit.h"
 
 namespace {
@@ -392,6 +391,7 @@ TEST(GuiArtMips, ThePaintedTexturesCarryTheirWholeMipChain) {
       {"panel", GuiPack::paintedTexture(red, GuiPack::ArtStyle::panel)},
       {"focus", GuiPack::focusTexture()},
       {"home", GuiPack::homeIcon()},
+      {"backdrop", GuiPack::menuBackdrop(red)},
   };
   for (const auto& [name, bytes] : art) {
     Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
@@ -401,25 +401,6 @@ TEST(GuiArtMips, ThePaintedTexturesCarryTheirWholeMipChain) {
     EXPECT_GT(texture->nMipmaps, 1) << name;
     EXPECT_EQ(texture->nMipmaps, Jy::fullMipChainLength(texture->width, texture->height)) << name;
   }
-}
-
-// The full-screen backdrop is only drawn magnified, where a chain shows
-// nothing but makes a software anisotropic filter several times dearer:
-// it keeps one level, painted as before (a gradient, not a flat colour).
-TEST(GuiArtMips, TheBackdropKeepsOneLevel) {
-  const GuiPack::KitTexture& colour = GuiPack::kStartKitTextures[2];
-  ASSERT_STREQ(colour.file, "gui_menu_bg.jyt");
-  const std::vector<std::uint8_t> bytes = GuiPack::menuBackdrop(colour);
-  Jy::MemoryInputStream stream(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  Jy::SharedPointer<Jy::Texture> loaded(Jy::BitmapLoader::sloadTexture(stream, nullptr, nullptr));
-  const auto* texture = dynamic_cast<const Jy::PlaneTexture*>(loaded.get());
-  ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->nMipmaps, 1);
-  EXPECT_GE(texture->width, 128);
-  EXPECT_GE(texture->height, 128);
-  EXPECT_TRUE(texture->samplesOpaque()) << "drawn without blending";
-  const Rgba backdrop = load(bytes);
-  EXPECT_NE(backdrop.at(0.5f, 0.02f), backdrop.at(0.5f, 0.5f)) << "deeper towards the top";
 }
 
 // A social trophy group's picture in the trophy screen's strip: the menus'
