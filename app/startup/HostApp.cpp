@@ -136,8 +136,8 @@ namespace {
 constexpr const char* kOpaqueGuiQuadsSetting = "render.opaque_gui_quads";
 // How long a headless run waits, at most, for a download to end.
 constexpr std::int32_t kHeadlessTransferMilliseconds = 60000;
-// How long a headless replay's frame waits, at most, for an awaited answer
-// of the game server.
+// How long a headless run's frame waits, at most, for an awaited answer
+// of the game server or a worker's job.
 constexpr double kHeadlessAnswerSeconds = 20.0;
 
 // A change that failed to load (only outside data fails recoverably: the
@@ -531,16 +531,19 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // a windowed run.
   const std::int32_t previousTransferBound =
       cDownloaderBase::SetCompleteTransfersWithin(options.headless ? kHeadlessTransferMilliseconds : 0);
-  // And a replay meets each answer of the game server on the same frame:
-  // the frame whose step awaits one (or makes the connection) waits for it
-  // in real time instead of running on while it crosses the loopback.
-  // Jobs on worker threads likewise: each is handed back on the frame
-  // after its start, however busy the machine.
-  const double replayWaitBound = options.headless && !options.inputPath.empty() ? kHeadlessAnswerSeconds : 0.0;
+  // And a headless run, replayed or not, meets each answer of the game
+  // server on the same frame: the frame whose step awaits one (or makes
+  // the connection) waits for it in real time instead of running on while
+  // it crosses the loopback. Jobs on worker threads likewise: each is
+  // handed back on the frame after its start, however busy the machine.
+  // Without input the frames run as fast as the machine allows, so a run
+  // of a few hundred frames otherwise ended before or after a refused
+  // connection was noticed, as the load had it.
+  const double headlessWaitBound = options.headless ? kHeadlessAnswerSeconds : 0.0;
   const double previousHandBackBound = PlatformLib::JobManager::GetHandBackBound();
-  PlatformLib::JobManager::SetHandBackWithin(replayWaitBound);
+  PlatformLib::JobManager::SetHandBackWithin(headlessWaitBound);
   const double previousAnswerBound = PlatformLib::GetAnswerWaitBound();
-  PlatformLib::SetAnswerWaitBound(replayWaitBound);
+  PlatformLib::SetAnswerWaitBound(headlessWaitBound);
   gameFlow.flowManager().loaderDelayMilliseconds = options.loaderDelayMilliseconds;
   summary.endReason = session.displayLink->run(tick, platform);
   gameFlow.setChangeFailedHook(previousFailedHook);
