@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +126,26 @@ TEST_F(GameServerRun, TheProgramSignsInAsADeviceGuestOverTLSAndAgainWithTheStore
   // Not signed in this time: the login comes from the profile file the
   // earlier runs saved.
   EXPECT_EQ(ProfileLogin(output), "1") << output;
+}
+
+// A headless run without a recording runs its frames as fast as the
+// machine allows; a refused connection is still noticed on the frame that
+// makes it, so a short run ends the same however busy the machine is. (It
+// used to end "Connecting" or "Disconnected" as the load had it, a few
+// frames after the attempt.)
+TEST_F(GameServerRun, AShortHeadlessRunMeetsARefusedConnectionOnTheSameFrameEveryTime) {
+  std::set<std::string> closings;
+  for (int i = 0; i < 4; ++i) {
+    const std::string home = dir_ + "/home" + std::to_string(i);
+    ASSERT_TRUE(std::filesystem::create_directories(home));
+    std::string output;
+    ASSERT_EQ(ProgramRun::runPinball("--headless --frames 18 --size 90x160 --setting GameServerAddress=localhost:1",
+                                     home + "/out.txt", output, home),
+              0)
+        << output;
+    closings.insert(ClosingLine(output));
+  }
+  EXPECT_EQ(closings, std::set<std::string>{"pinball: game server: Disconnected, no account"});
 }
 
 // Refusing the terms at the first start signs nobody in, in this run or
