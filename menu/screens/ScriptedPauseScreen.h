@@ -45,6 +45,7 @@ class cScriptedPauseScreen : public cMenuScreen {
     kLeaderboards = 13,
     kDashBoard = 14,
     kHelp = 15,
+    kShortcutArea2 = 16,
   };
 
   cScriptedPauseScreen();
