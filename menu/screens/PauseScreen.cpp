@@ -93,7 +93,12 @@ void cPauseScreen::OnInitialize(Jy::LoadRepository&) {
   if (shortcuts[4] != nullptr && SystemVersion() < kDashboardSystemVersion)
     shortcuts[4]->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
   // The feedback button sits apart from the row.
-  if (mUseLayout) CreateShortcutRows(mComponents, *movie, shortcuts, kShortcutArea, kShortcutArea2, mHAlign, mPadding);
+  if (mUseLayout && InfoPaneParts::NodeExists(*movie, "Root.Shortcuts.Area")) {
+    cGUIAreaLayoutComponent* area =
+        CreateButtonRow(mComponents, *movie, Jy::PureString("Root.Shortcuts.Area"), kShortcutArea, mHAlign,
+                        mPadding, {shortcuts[0], shortcuts[1], shortcuts[2], shortcuts[3], shortcuts[4]});
+    area->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+  }
   auto button = [&](const char* path, std::int32_t id, float at) -> cMenuButtonComponent* {
     if (!InfoPaneParts::NodeExists(*movie, path)) return nullptr;
     return new cMenuButtonComponent(mComponents, *movie, Jy::PureString(path), id, at, &mClipArea, true);
@@ -158,31 +163,9 @@ void cPauseScreen::StartActivation() {
     if (in >= 0) panel->ActivateClip(in);
     panel->SetPlaying(true);
   }
-  if (mComponents != nullptr && ShowsShortcutRow(GetOrientation(), mUseLayout, mUsePortraitLayout))
-    ActivateShortcutRows(mComponents, kShortcutArea, kShortcutArea2);
-}
-
-void cPauseScreen::CreateShortcutRows(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
-                                      cButtonSetButton* const* shortcuts, std::int32_t firstId,
-                                      std::int32_t secondId, std::int8_t hAlign, std::int8_t padding) {
-  if (!InfoPaneParts::NodeExists(movie, "Root.Shortcuts.Area")) return;
-  const bool twoRows = InfoPaneParts::NodeExists(movie, "Root.Shortcuts.Area2");
-  cGUIAreaLayoutComponent* first =
-      twoRows ? CreateButtonRow(group, movie, Jy::PureString("Root.Shortcuts.Area"), firstId, hAlign, padding,
-                                {shortcuts[0], shortcuts[1], shortcuts[2]})
-              : CreateButtonRow(group, movie, Jy::PureString("Root.Shortcuts.Area"), firstId, hAlign, padding,
-                                {shortcuts[0], shortcuts[1], shortcuts[2], shortcuts[3], shortcuts[4]});
-  first->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
-  if (!twoRows) return;
-  CreateButtonRow(group, movie, Jy::PureString("Root.Shortcuts.Area2"), secondId, hAlign, padding,
-                  {shortcuts[3], shortcuts[4]})
-      ->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
-}
-
-void cPauseScreen::ActivateShortcutRows(GUI::cGUIComponentGroup* group, std::int32_t firstId,
-                                        std::int32_t secondId) {
-  for (const std::int32_t id : {firstId, secondId})
-    if (group->FindComponent(id) >= 0) group->ActivateComponent(id);
+  if (mComponents != nullptr && mComponents->FindComponent(kShortcutArea) >= 0 &&
+      ShowsShortcutRow(GetOrientation(), mUseLayout, mUsePortraitLayout))
+    mComponents->ActivateComponent(kShortcutArea);
 }
 
 bool cPauseScreen::OnActivate(float) {

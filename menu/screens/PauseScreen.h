@@ -44,7 +44,6 @@ class cPauseScreen : public cDelayedActivationScreen {
     kDashBoard = 12,
     kHelp = 13,
     kFeedback = 14,
-    kShortcutArea2 = 15,
   };
   static constexpr float kDelayStep = 0.05f;
   // The dashboard needs at least this system version.
@@ -102,16 +101,6 @@ class cPauseScreen : public cDelayedActivationScreen {
   // 0.05 s on; out[i] stays null for a node it lacks.
   static void CreateShortcuts(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
                               const sShortcut* shortcuts, std::int32_t count, cButtonSetButton** out);
-  // The shortcuts (Options, Trophies, Leaderboards, Help, Dashboard) laid
-  // out under the pane: in one row on "Root.Shortcuts.Area", or, where the
-  // movie has "Root.Shortcuts.Area2", the first three there and the other
-  // two on a second row under it, so that their faces are wide enough for
-  // the captions at a readable size. The rows wait for the screen to
-  // activate them.
-  static void CreateShortcutRows(GUI::cGUIComponentGroup* group, const Jy::SharedPointer<cGUIJYMovie>& movie,
-                                 cButtonSetButton* const* shortcuts, std::int32_t firstId, std::int32_t secondId,
-                                 std::int8_t hAlign, std::int8_t padding);
-  static void ActivateShortcutRows(GUI::cGUIComponentGroup* group, std::int32_t firstId, std::int32_t secondId);
   // Whether the shortcut row shows in the orientation.
   static bool ShowsShortcutRow(std::int32_t orientation, bool useLayout, bool usePortraitLayout) {
     return (useLayout && (orientation == 0 || orientation == 2)) || usePortraitLayout;

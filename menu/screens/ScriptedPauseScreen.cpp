@@ -69,9 +69,12 @@ void cScriptedPauseScreen::OnInitialize(Jy::LoadRepository& repository) {
     };
     cButtonSetButton* shortcuts[5] = {};
     cPauseScreen::CreateShortcuts(mComponents, movie, kShortcuts, 5, shortcuts);
-    if (mUseLayout)
-      cPauseScreen::CreateShortcutRows(mComponents, movie, shortcuts, kShortcutArea, kShortcutArea2, mHAlign,
-                                       mPadding);
+    if (mUseLayout && InfoPaneParts::NodeExists(movie, "Root.Shortcuts.Area")) {
+      cGUIAreaLayoutComponent* area =
+          CreateButtonRow(mComponents, movie, Jy::PureString("Root.Shortcuts.Area"), kShortcutArea, mHAlign,
+                          mPadding, {shortcuts[0], shortcuts[1], shortcuts[2], shortcuts[3], shortcuts[4]});
+      area->ClearFlags(GUI::cGUIComponent::kFlagAutoActivate);
+    }
   }
   // The set reaches the pause screen's own functions.
   if (GetMenuSet() != nullptr && GetMenuSet()->GetMenuInterface() == nullptr)
@@ -87,8 +90,9 @@ void cScriptedPauseScreen::Activate(std::int32_t flags) {
 }
 
 void cScriptedPauseScreen::StartActivation() {
-  if (mComponents != nullptr && cPauseScreen::ShowsShortcutRow(GetOrientation(), mUseLayout, mUsePortraitLayout))
-    cPauseScreen::ActivateShortcutRows(mComponents, kShortcutArea, kShortcutArea2);
+  if (mComponents != nullptr && mComponents->FindComponent(kShortcutArea) >= 0 &&
+      cPauseScreen::ShowsShortcutRow(GetOrientation(), mUseLayout, mUsePortraitLayout))
+    mComponents->ActivateComponent(kShortcutArea);
   cMenuScreen::StartActivation();
 }
 

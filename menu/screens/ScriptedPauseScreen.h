@@ -45,7 +45,6 @@ class cScriptedPauseScreen : public cMenuScreen {
     kLeaderboards = 13,
     kDashBoard = 14,
     kHelp = 15,
-    kShortcutArea2 = 16,
   };
 
   cScriptedPauseScreen();

@@ -63,20 +63,14 @@ JyTool::ModelFile rootModel() {
   }
   // Above the pane's top edge, between the panel and Back.
   dummy(m, "FeedbackAt", 1.5f, kInfoPaneHeight / 2.0f + kShortcutSize / 2.0f + 0.05f, 0.3f);
-  // The shortcuts' two rows under the pane, each area as wide as its
-  // faces and their gaps.
-  const int second = kPauseShortcuts - kPauseShortcutColumns;
+  // The shortcut row runs across the whole width under the pane.
   JyTool::addChild(m.root,
-                   JyTool::Node::rectangle(kShortcutSize + 0.1f,
-                                           kPauseShortcutStep * static_cast<float>(kPauseShortcutColumns)),
+                   JyTool::Node::rectangle(kShortcutSize + 0.2f, kPauseShortcutStep * static_cast<float>(kPauseShortcuts)),
                    "ShortcutArea")
       .local = JyTool::translation(0.0f, kRowY, 0.3f);
-  JyTool::addChild(m.root,
-                   JyTool::Node::rectangle(kShortcutSize + 0.1f, kPauseShortcutStep * static_cast<float>(second)),
-                   "ShortcutArea2")
-      .local = JyTool::translation(0.0f, kRowY - kPauseShortcutRowStep, 0.3f);
   for (int i = 0; i < kPauseShortcuts; ++i)
-    dummy(m, "Shortcut" + std::to_string(i + 1) + "At", pauseShortcutX(i), pauseShortcutY(i), 0.3f);
+    dummy(m, "Shortcut" + std::to_string(i + 1) + "At",
+          kPauseShortcutFirstX + kPauseShortcutStep * static_cast<float>(i), kRowY, 0.3f);
   addCamera(m, "Cam_GUI");
   return m;
 }

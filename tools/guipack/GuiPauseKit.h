@@ -91,39 +91,22 @@ inline constexpr float kShortcutIconY = 0.17f;
 inline constexpr float kShortcutCaptionWidth = kShortcutCaptionShare * kShortcutSize;
 inline constexpr float kShortcutCaptionHeight = 0.34f;
 inline constexpr float kShortcutCaptionY = -0.35f;
-// The pause menu's shortcuts ("gui_pause_row_shortcut.jym" on
-// "Shortcut1At" ..) under the pane in two rows, three on the first
-// ("ShortcutArea") and two centred under them ("ShortcutArea2"): faces
-// wider than high, wide enough for "Leaderboards" at a phone's reading
-// size; this far apart across and down, the first row at this height.
-inline constexpr int kPauseShortcutColumns = 3;
-inline constexpr float kPauseShortcutWidth = 2.5f;
-inline constexpr float kPauseShortcutStep = 2.6f;
-inline constexpr float kPauseShortcutRowStep = 1.2f;
-inline constexpr float kPauseShortcutFirstX =
-    -kPauseShortcutStep * static_cast<float>(kPauseShortcutColumns - 1) / 2.0f;
+// The pause menu's shortcut row ("gui_pause_row_shortcut.jym" on
+// "Shortcut1At" ..): faces wider than high, as wide as the row lets five
+// stand apart inside the camera's width, so that "Leaderboards" fits its
+// face at a readable size; from this x, this far apart, at this height.
+inline constexpr float kPauseShortcutWidth = 1.56f;
+inline constexpr float kPauseShortcutStep = 1.6f;
+inline constexpr float kPauseShortcutFirstX = -kPauseShortcutStep * static_cast<float>(kPauseShortcuts - 1) / 2.0f;
 inline constexpr float kPauseShortcutRowY = -3.4f;
-inline constexpr float kPauseShortcutCaptionShare = kShortcutCaptionShare;
+// The row's captions may reach over the bevel onto the rim: the row has
+// no more room across, and "Leaderboards" needs it at the size of the
+// others.
+inline constexpr float kPauseShortcutCaptionShare = 0.94f;
 inline constexpr float kPauseShortcutCaptionWidth = kPauseShortcutCaptionShare * kPauseShortcutWidth;
-// The place of shortcut `i` (from 0): its row's faces centred across.
-constexpr float pauseShortcutX(int i) {
-  const int row = i / kPauseShortcutColumns;
-  const int inRow = row == 0 ? kPauseShortcutColumns : kPauseShortcuts - kPauseShortcutColumns;
-  return kPauseShortcutStep * (static_cast<float>(i % kPauseShortcutColumns) - static_cast<float>(inRow - 1) / 2.0f);
-}
-constexpr float pauseShortcutY(int i) {
-  return kPauseShortcutRowY - kPauseShortcutRowStep * static_cast<float>(i / kPauseShortcutColumns);
-}
 static_assert(kPauseShortcutCaptionShare < kShortcutFaceShare, "the row's captions run off their faces");
 static_assert(kPauseShortcutWidth < kPauseShortcutStep, "the row's faces touch");
-static_assert(kShortcutSize < kPauseShortcutRowStep, "the rows touch");
 static_assert(-kPauseShortcutFirstX + kPauseShortcutWidth / 2.0f <= 3.98f, "the row runs off the screen");
-// Held upright, the menus' camera shows the kit's full width and, on the
-// squarest screen the game fits (3:4), this far either way up and down:
-// the lower row stands inside it, below the kit's square.
-inline constexpr float kUprightExtent = kCameraExtent * 4.0f / 3.0f;
-static_assert(pauseShortcutY(kPauseShortcuts - 1) - kShortcutSize / 2.0f >= 0.05f - kUprightExtent,
-              "the lower row runs off an upright tablet's screen");
 // The statistics panel ("gui_stats_root.jym"), top to bottom under the
 // chrome's corners: the table's icon and the filter in force, the filter's
 // chooser, the list with its arrows right of its rows, the Filter and

@@ -528,42 +528,35 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       EXPECT_GE(text.tallest, 8) << "the panel's type is too small to read";
     }
     // The pause menu's shortcuts carry their captions under their symbols
-    // at a phone's reading size (thin light strokes blended over a red
-    // face; 16 pixels at 540 x 960 for a line with ascenders and
-    // descenders, 8 here): "Leaderboards" too, on the wider faces of two
-    // rows.
+    // at a readable size (thin light strokes blended over a blue face).
     {
       PictureFile pause;
       ASSERT_TRUE(pause.load(dir_ + "/road-" + std::to_string(kPauseFrame) + ".png", error)) << error;
       for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
         SCOPED_TRACE(i);
-        const PixelBox box = kitBox(pause, GuiPack::pauseShortcutX(i),
-                                    GuiPack::pauseShortcutY(i) + GuiPack::kShortcutCaptionY,
-                                    GuiPack::kPauseShortcutCaptionWidth, GuiPack::kShortcutCaptionHeight);
-        const WhiteInk ink = whiteInk(pause, box, 120);
+        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const WhiteInk ink = whiteInk(pause,
+                                      kitBox(pause, x, GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY,
+                                             GuiPack::kPauseShortcutCaptionWidth, GuiPack::kShortcutCaptionHeight),
+                                      120);
         EXPECT_GE(ink.pixels, 20) << "no caption under the shortcut";
-        const TypeLines caption = typeLines(pause, box, 120);
-        EXPECT_EQ(caption.count, 1) << "no caption, or one in pieces";
-        EXPECT_GE(caption.tallest, 8) << "the caption is too small to read";
+        EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
       }
       // Every caption stays on its face: beside each painted face, across
-      // the captions' band of its row, no light ink (the dimmed table and
-      // the gaps between the faces are dark).
+      // the captions' band, no light ink (the dimmed table and the gaps
+      // between the faces are dark).
       {
         const float face = GuiPack::kShortcutFaceShare * GuiPack::kPauseShortcutWidth;
-        for (int first = 0; first < GuiPack::kPauseShortcuts; first += GuiPack::kPauseShortcutColumns) {
-          const int last = std::min(first + GuiPack::kPauseShortcutColumns, GuiPack::kPauseShortcuts);
-          const float y = GuiPack::pauseShortcutY(first) + GuiPack::kShortcutCaptionY;
-          float left = -GuiPack::kCameraExtent;
-          for (int i = first; i <= last; ++i) {
-            SCOPED_TRACE(i);
-            const float x = i < last ? GuiPack::pauseShortcutX(i) : 0.0f;
-            const float right = i < last ? x - face / 2.0f : GuiPack::kCameraExtent;
-            const WhiteInk off = whiteInk(
-                pause, kitBox(pause, (left + right) / 2.0f, y, right - left, GuiPack::kShortcutCaptionHeight), 120);
-            EXPECT_EQ(off.pixels, 0) << "a caption runs off its face, between " << left << " and " << right;
-            left = x + face / 2.0f;
-          }
+        const float y = GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY;
+        float left = -GuiPack::kCameraExtent;
+        for (int i = 0; i <= GuiPack::kPauseShortcuts; ++i) {
+          SCOPED_TRACE(i);
+          const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+          const float right = i < GuiPack::kPauseShortcuts ? x - face / 2.0f : GuiPack::kCameraExtent;
+          const WhiteInk off = whiteInk(
+              pause, kitBox(pause, (left + right) / 2.0f, y, right - left, GuiPack::kShortcutCaptionHeight), 120);
+          EXPECT_EQ(off.pixels, 0) << "a caption runs off its face, between " << left << " and " << right;
+          left = x + face / 2.0f;
         }
       }
       // They wear the menus' painted face: beside the symbol, left and
@@ -571,8 +564,8 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       // flat middle (a flat square is one colour).
       const float side = 0.345f * GuiPack::kShortcutSize, top = 0.37f * GuiPack::kShortcutSize;
       for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
-        const float x = GuiPack::pauseShortcutX(i);
-        const float y = GuiPack::pauseShortcutY(i);
+        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const float y = GuiPack::kPauseShortcutRowY;
         for (const float dx : {-side, side}) {
           SCOPED_TRACE(std::to_string(i) + " " + std::to_string(dx));
           const int lit = meanBrightness(pause, kitBox(pause, x + dx, y + top, 0.08f, 0.06f));

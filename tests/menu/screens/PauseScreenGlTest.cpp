@@ -354,11 +354,10 @@ TEST_F(PauseScreenGl, HelpOpensTheHowToPlayBookWithItsPages) {
   Unload(host);
 }
 
-// The pad reaches the shortcuts' rows: down from the panel's last button
-// the focus lands on the nearest shortcut of the upper row, which shows its
-// focus frame (the row had none: the focus went there unseen); left and
-// right walk each row, down and up go between them, and up from the upper
-// row leads back to Statistics.
+// The pad reaches the shortcut row: down from the panel's last button the
+// focus lands on the nearest shortcut, which shows its focus frame (the
+// row had none: the focus went there unseen); left and right walk the
+// whole row, and up leads back to Statistics.
 TEST_F(PauseScreenGl, ThePadWalksDownToTheShortcutRowWhereTheFocusShows) {
   cGUIPauseMenuObject host;
   Load(host);
@@ -370,7 +369,7 @@ TEST_F(PauseScreenGl, ThePadWalksDownToTheShortcutRowWhereTheFocusShows) {
   GUI::cGUINavigationLayout* nav = pause->GetNavigationLayout();
   ASSERT_NE(nav, nullptr);
   using P = cPauseScreen;
-  // The rows in their order on the screen: three over two.
+  // The row in its order on the screen.
   const std::int32_t row[] = {P::kOptions, P::kTrophy, P::kLeaderboards, P::kHelp, P::kDashBoard};
   auto shortcut = [&](std::int32_t id) { return dynamic_cast<cButtonSetButton*>(group->GetComponent(id)); };
   // The focus frame is drawn: bound, shown with the movie and not hidden.
@@ -415,40 +414,21 @@ TEST_F(PauseScreenGl, ThePadWalksDownToTheShortcutRowWhereTheFocusShows) {
     ASSERT_TRUE(button->GetSelection().IsValid()) << "a shortcut without a focus frame";
     EXPECT_EQ(frameShows(id), id == landed);
   }
-  // Along the upper row to its left end, then right to its right end, one
-  // shortcut a press; down to the lower row and along it the same way;
-  // up to the upper row again.
-  const std::int32_t* second = std::begin(row) + 3;
-  ASSERT_LT(at, second) << "down from Statistics lands on the lower row";
+  // Along the row to its left end, then right to its right end, one
+  // shortcut a press.
   for (const std::int32_t* i = at; i != std::begin(row); --i) {
     ASSERT_TRUE(press(kLeft));
     EXPECT_EQ(focusedId(), *(i - 1));
   }
-  for (const std::int32_t* i = std::begin(row) + 1; i != second; ++i) {
+  for (std::size_t i = 1; i < std::size(row); ++i) {
     ASSERT_TRUE(press(kRight));
-    EXPECT_EQ(focusedId(), *i);
-  }
-  ASSERT_TRUE(press(kDown));
-  const std::int32_t* lower = std::find(second, std::end(row), focusedId());
-  ASSERT_NE(lower, std::end(row)) << "down from the upper row lands on " << focusedId();
-  for (const std::int32_t* i = lower; i != second; --i) {
-    ASSERT_TRUE(press(kLeft));
-    EXPECT_EQ(focusedId(), *(i - 1));
-  }
-  for (const std::int32_t* i = second + 1; i != std::end(row); ++i) {
-    ASSERT_TRUE(press(kRight));
-    EXPECT_EQ(focusedId(), *i);
+    EXPECT_EQ(focusedId(), row[i]);
   }
   Frames(host, 30);
   EXPECT_TRUE(frameShows(P::kDashBoard));
   EXPECT_FALSE(frameShows(landed));
-  ASSERT_TRUE(press(kUp));
-  const std::int32_t* back = std::find(std::begin(row), second, focusedId());
-  ASSERT_NE(back, second) << "up from the lower row lands on " << focusedId();
-  // Along the upper row to where the focus landed; up from there is
-  // Statistics again.
-  for (; back < at; ++back) ASSERT_TRUE(press(kRight));
-  for (; back > at; --back) ASSERT_TRUE(press(kLeft));
+  // Back left to where the focus landed; up from there is Statistics again.
+  for (const std::int32_t* i = std::end(row) - 1; i != at; --i) ASSERT_TRUE(press(kLeft));
   ASSERT_EQ(focusedId(), landed);
   ASSERT_TRUE(press(kUp));
   EXPECT_EQ(focusedId(), P::kStatistics);

@@ -16,7 +16,6 @@
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiInfoPaneKit.h"
 #include "tools/guipack/GuiPack.h"
-#include "tools/guipack/GuiPauseKit.h"
 
 namespace {
 
@@ -201,15 +200,7 @@ TEST_F(GuiMenuLayout, TheRootButtonsFitTheirRowAndTheShortcutCaptionsStandApart)
     const Jy::Fp::Space* at = pauseRoot_.findSpaceByName(Jy::PureString(name.c_str()));
     ASSERT_NE(at, nullptr);
     const Box box = boxOf(*caption, xOf(*at), yOf(*at));
-    if (i <= GuiPack::kPauseShortcutColumns) {
-      expectInsideTheCamera(box);
-    } else {
-      // The pause's lower row of shortcuts stands below the kit's square,
-      // inside an upright screen.
-      EXPECT_GE(box.left, -kEdge);
-      EXPECT_LE(box.right, kEdge);
-      EXPECT_GE(box.bottom, -GuiPack::kUprightExtent) << "cut by an upright screen's bottom edge";
-    }
+    expectInsideTheCamera(box);
     if (i > 1) {
       EXPECT_FALSE(overlap(before, box)) << "runs into the caption before it";
     }

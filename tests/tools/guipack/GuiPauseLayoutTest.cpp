@@ -100,9 +100,7 @@ TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTh
     ASSERT_NE(at, nullptr);
     const Box box = boxOf(*small, xOf(*at), yOf(*at));
     EXPECT_LE(box.top, kPaneBottom) << "beside the info pane";
-    // The upper row inside the kit's square, the lower one inside an
-    // upright screen.
-    EXPECT_GE(box.bottom, i <= GuiPack::kPauseShortcutColumns ? -kEdge : -GuiPack::kUprightExtent);
+    EXPECT_GE(box.bottom, -kEdge);
     EXPECT_GE(box.left, -kEdge);
     EXPECT_LE(box.right, kEdge);
     for (const Box& before : row) EXPECT_FALSE(overlap(before, box)) << "covers the shortcut left of it";
