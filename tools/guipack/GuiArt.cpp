@@ -105,13 +105,14 @@ std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle sty
   return encode(canvas);
 }
 
-std::vector<std::uint8_t> panelTexture(const KitTexture& texture, float width, float height) {
+std::vector<std::uint8_t> panelTexture(const KitTexture& texture, float width, float height, ArtStyle style) {
+  const bool window = style == ArtStyle::window;
   const float shorter = std::min(width, height);
-  if (!(shorter > 0.0f)) return paintedTexture(texture, ArtStyle::panel);
+  if (!(shorter > 0.0f)) return paintedTexture(texture, window ? ArtStyle::window : ArtStyle::panel);
   const float spanX = width / shorter, spanY = height / shorter;
   Canvas canvas = Canvas::clear(powerOfTwoNear(static_cast<float>(kEdge) * spanX),
                                 powerOfTwoNear(static_cast<float>(kEdge) * spanY), spanX, spanY);
-  paintPanel(canvas, kitColour(texture), 0.06f, spanX, spanY);
+  paintPanel(canvas, kitColour(texture), window ? 0.1f : 0.06f, spanX, spanY);
   return encode(canvas);
 }
 

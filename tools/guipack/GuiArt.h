@@ -27,11 +27,13 @@ enum class ArtStyle {
 // The bytes of the RGBA .jyt of a kit texture in the given style.
 std::vector<std::uint8_t> paintedTexture(const KitTexture& texture, ArtStyle style);
 
-// A panel painted for a quad `width` x `height` units (any shape): its rim,
-// rounded corners and bevel as thick as on a square panel of its shorter
-// side, where a square texture stretched over a tall panel would thicken
-// the rim along its long sides and squash its corners.
-std::vector<std::uint8_t> panelTexture(const KitTexture& texture, float width, float height);
+// A panel (or a message box's window, `style` window) painted for a quad
+// `width` x `height` units (any shape): its rim, rounded corners and bevel
+// as thick as on a square panel of its shorter side, where a square
+// texture stretched over a tall panel would thicken the rim along its long
+// sides and squash its corners.
+std::vector<std::uint8_t> panelTexture(const KitTexture& texture, float width, float height,
+                                       ArtStyle style = ArtStyle::panel);
 // The menus' panel colour, and its panel painted for a quad of that size
 // under the given texture name.
 KitTexture menuPanelColour();

@@ -14,7 +14,7 @@ namespace GuiPack {
 
 JyTool::ModelFile msgBoxModel() {
   JyTool::ModelFile m = quadsModel(
-      "msgbox", {{"quad", "msgbox_window", "gui_msgbox_window.jyt", kMsgBoxWidth, kMsgBoxHeight, 0.0f},
+      "msgbox", {{"quad", "msgbox_window", kMsgBoxWindowTexture, kMsgBoxWidth, kMsgBoxHeight, 0.0f},
                  {"line", "msgbox_line", "gui_white.jyt", kMsgBoxWidth - 0.4f, 0.04f, 0.05f}});
   // The line sits where the buttons go; both move with the window.
   JyTool::Node& window = m.root.children.front();
@@ -110,6 +110,9 @@ void addMenuKitFiles(std::vector<PackageFile>& files) {
   static_assert(std::size(styles) == kMsgBoxTextures.size());
   for (std::size_t i = 0; i < kMsgBoxTextures.size(); ++i)
     files.push_back({kMsgBoxTextures[i].file, paintedTexture(kMsgBoxTextures[i], styles[i])});
+  // The message box's window is wider than high: painted at its own shape,
+  // in the window's colour, so that its rim keeps one width all round.
+  files.push_back({kMsgBoxWindowTexture, panelTexture(kMsgBoxTextures[0], kMsgBoxWidth, kMsgBoxHeight, styles[0])});
   files.push_back({"gui_choser.jym", JyTool::writeModel(choserModel())});
   files.push_back({"gui_switch.jym", JyTool::writeModel(switchModel())});
   files.push_back({"gui_prompt.jym", JyTool::writeModel(promptModel())});

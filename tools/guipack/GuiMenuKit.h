@@ -28,7 +28,7 @@
 //                    rectangle "Area" (kRowAreaWidth x kRowAreaHeight) in
 //                    front of it and the camera "Cam_GUI" of the panel.
 //   gui_msgbox.jym   the message box's window: root "msgbox" with the quad
-//                    "quad" (gui_msgbox_window.jyt, kMsgBoxWidth x
+//                    "quad" (gui_msgbox_frame.jyt, kMsgBoxWidth x
 //                    kMsgBoxHeight, which "gui_button.jya" slides in and
 //                    out) holding the rectangles "Area" (the whole window)
 //                    and "Msg" (the text), the plane "line" over the
@@ -66,6 +66,9 @@ inline constexpr float kPromptAreaX = 0.16f + kPromptWidth / 2.0f + 1.5f * kProm
 // the buttons, inside a phone's width.
 inline constexpr float kMsgBoxWidth = 7.0f;
 inline constexpr float kMsgBoxHeight = 4.4f;
+// The window's texture, painted at its shape (the square
+// gui_msgbox_window.jyt stays for the square popups).
+inline constexpr const char* kMsgBoxWindowTexture = "gui_msgbox_frame.jyt";
 inline constexpr float kMsgBoxTextHeight = 2.7f;
 inline constexpr float kMsgBoxTextY = 0.7f;
 inline constexpr float kMsgBoxButtonY = -1.4f;

@@ -16,8 +16,8 @@ namespace {
 constexpr float kLineWidth = kResultLineWidth;
 constexpr float kLineHeight = kResultLineHeight;
 constexpr float kTopY = kResultTopY;
-constexpr float kRowsY = 2.85f;
-constexpr float kRowStep = 0.34f;
+constexpr float kRowsY = kResultRowsY;
+constexpr float kRowStep = kResultRowStep;
 constexpr float kRowHeight = kResultRowHeight;
 constexpr float kListY = kResultListY;
 constexpr float kButtonsY = kResultButtonsY;
@@ -33,6 +33,12 @@ constexpr float kPanelBottom = kResultPanelBottom;
 constexpr float kPanelX = kResultPanelX;
 static_assert(kPanelX + kPanelWidth / 2.0f < kInfoPaneX - kInfoPaneWidth / 2.0f);
 static_assert(kIconY + kIconSize / 2.0f < kPanelTop - kResultPanelMarginY);
+// The wizard's message's two lines above the list's title; the panel's
+// bottom above the buttons.
+constexpr float kWizardMsgY = kResultWizardMsgY;
+constexpr float kListTitleY = kListY + kRowHeight * static_cast<float>(kResultListRows) / 2.0f + kRowHeight * 0.6f;
+static_assert(kWizardMsgY - kResultMsgHeight / 2.0f > kListTitleY + kLineHeight / 2.0f);
+static_assert(kPanelBottom > kButtonsY + kResultButtonHeight / 2.0f + 0.1f);
 
 JyTool::ModelFile frameModel(const std::string& root) {
   JyTool::ModelFile m;
@@ -44,9 +50,9 @@ void dummy(JyTool::ModelFile& m, const std::string& name, float x, float y, floa
   JyTool::addChild(m.root, JyTool::Node{}, name).local = JyTool::translation(x, y, z);
 }
 
-void rect(JyTool::ModelFile& m, const std::string& name, float width, float x, float y) {
-  JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, width), name).local =
-      JyTool::translation(x, y, 0.3f);
+void rect(JyTool::ModelFile& m, const std::string& name, float width, float x, float y,
+          float height = kLineHeight) {
+  JyTool::addChild(m.root, JyTool::Node::rectangle(height, width), name).local = JyTool::translation(x, y, 0.3f);
 }
 
 JyTool::ModelFile rootModel() {
@@ -83,8 +89,11 @@ JyTool::ModelFile resultModel() {
     rect(m, "Caption" + std::to_string(i + 1), kLineWidth * 0.5f, -kLineWidth * 0.25f, y);
     rect(m, "Value" + std::to_string(i + 1), kLineWidth * 0.5f, kLineWidth * 0.25f, y);
   }
-  rect(m, "WizardMsgArea", kLineWidth, 0.0f, kRowsY - kRowStep * static_cast<float>(kResultRows));
-  rect(m, "LBMsgArea", kLineWidth, 0.0f, kListY);
+  // The sign-in lines are wider than the panel at the reading size: each
+  // has room for two lines, the wizard's below the last row, clear of the
+  // list's title.
+  rect(m, "WizardMsgArea", kLineWidth, 0.0f, kWizardMsgY, kResultMsgHeight);
+  rect(m, "LBMsgArea", kLineWidth, 0.0f, kListY, kResultMsgHeight);
   dummy(m, "ListAt", 0.0f, kListY, 0.3f);
   return m;
 }
@@ -94,7 +103,7 @@ JyTool::ModelFile listModel() {
   const float height = kRowHeight * static_cast<float>(kResultListRows);
   JyTool::addChild(m.root, JyTool::Node::rectangle(height, kLineWidth), "Area");
   JyTool::addChild(m.root, JyTool::Node::rectangle(kLineHeight, kLineWidth), "Title").local =
-      JyTool::translation(0.0f, height / 2.0f + kRowHeight * 0.6f, 0.0f);
+      JyTool::translation(0.0f, kListTitleY - kListY, 0.0f);
   for (int i = 0; i < kResultListRows; ++i) {
     const float y = height / 2.0f - kRowHeight * (static_cast<float>(i) + 0.5f);
     dummy(m, "Row" + std::to_string(i + 1) + "At", 0.0f, y, 0.1f);

@@ -44,8 +44,16 @@ inline constexpr float kResultButtonHeight = 0.7f;
 // The panel's column of lines (centred on kResultPanelX) and the friends
 // list's rows, kResultRowHeight each, centred on kResultListY.
 inline constexpr float kResultLineWidth = 3.8f;
-inline constexpr float kResultListY = -1.45f;
+inline constexpr float kResultListY = -1.65f;
 inline constexpr float kResultRowHeight = 0.34f;
+// The count-up rows from this height down, this far apart; the sign-in
+// messages' rectangles two lines high at the panel's reading size, the
+// wizard's in the place of a ninth row, the friends list's across its
+// middle.
+inline constexpr float kResultRowsY = 2.85f;
+inline constexpr float kResultRowStep = 0.34f;
+inline constexpr float kResultMsgHeight = 0.64f;
+inline constexpr float kResultWizardMsgY = kResultRowsY - kResultRowStep * static_cast<float>(kResultRows);
 // The panel (the lines and a margin each side, wider than its painted rim
 // and rounded corners, so that no text or the icon stands on them) stands
 // left of the info pane the screen shows beside it, clear of its edge by a

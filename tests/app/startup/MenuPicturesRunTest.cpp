@@ -514,6 +514,19 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                             GuiPack::kResultPanelX + GuiPack::kResultPanelWidth / 2.0f,
                             GuiPack::kResultPanelTop, GuiPack::kResultPanelBottom);
     EXPECT_EQ(PanelPixels::onTheRim(result, panel), 0) << "a text or the icon stands on the panel's rim";
+    // Its sign-in lines (the wizard's below the rows, the friends list's
+    // across the list) read on a phone: 16 pixels at 540 x 960, 8 here,
+    // for a line with ascenders and descenders; too wide for one line at
+    // that size, each runs onto a second one inside the panel.
+    for (const float y : {GuiPack::kResultWizardMsgY, GuiPack::kResultListY}) {
+      SCOPED_TRACE(y);
+      const TypeLines text = typeLines(result,
+                                       kitBox(result, GuiPack::kResultPanelX, y, GuiPack::kResultLineWidth,
+                                              GuiPack::kResultMsgHeight),
+                                       120);
+      EXPECT_EQ(text.count, 2) << "not one message on two lines";
+      EXPECT_GE(text.tallest, 8) << "the panel's type is too small to read";
+    }
     // The pause menu's shortcuts carry their captions under their symbols
     // at a readable size (thin light strokes blended over a blue face).
     {
@@ -697,6 +710,21 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
         150);
     EXPECT_GE(tip.pixels, 60) << "no tip";
     EXPECT_GE(tip.rows, 5);
+    // Both read on a phone (16 pixels at 540 x 960, 8 here, for a line with
+    // ascenders and descenders), the tip's lines inside the window's width.
+    EXPECT_GE(typeLines(loading,
+                        kitBox(loading, 0.0f, GuiPack::kLoadingLabelY, GuiPack::kLoadingTextWidth,
+                               GuiPack::kLoadingLabelHeight),
+                        120)
+                  .tallest,
+              8)
+        << "\"Loading...\" is too small to read";
+    const PixelBox tipRows =
+        kitBox(loading, 0.0f, GuiPack::kLoadingTipY, GuiPack::kLoadingTextWidth, GuiPack::kLoadingTipHeight);
+    EXPECT_GE(typeLines(loading, tipRows, 150).tallest, 8) << "the tip is too small to read";
+    const PixelBox window = kitBox(loading, 0.0f, 0.0f, GuiPack::kLoadingPanelWidth, 0.0f);
+    EXPECT_EQ(whiteInk(loading, {0, tipRows.top, window.left, tipRows.bottom}, 150).pixels, 0);
+    EXPECT_EQ(whiteInk(loading, {window.right, tipRows.top, loading.width, tipRows.bottom}, 150).pixels, 0);
     // Along the bar's middle: how far its amber fill reaches.
     const PixelBox bar =
         kitBox(loading, 0.0f, GuiPack::kLoadingBarY, GuiPack::kLoadingFillWidth, GuiPack::kLoadingFillHeight);

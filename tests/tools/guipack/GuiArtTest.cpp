@@ -19,6 +19,7 @@
 #include "jy/render/Texture.h"
 #include "tools/guipack/GuiArt.h"
 #include "tools/guipack/GuiHudKit.h"
+#include "tools/guipack/GuiMenuKit.h"
 #include "tools/guipack/GuiPack.h"
 #include "tools/guipack/GuiTrophyKit.h"
 
@@ -70,6 +71,61 @@ TEST(GuiArt, AButtonIsItsKitColourInTheMiddleWithClearCornersAndABevelLightAtThe
   EXPECT_EQ(bottom[3], 255);
   EXPECT_GT(brightness(top), brightness(middle) + 30) << "the top row comes first and is lit";
   EXPECT_LT(brightness(bottom), brightness(middle) - 30);
+}
+
+// How far in from a corner a texture shown on a quad `width` x `height`
+// units turns opaque, in units: along the row `depth` units below the top
+// edge and along the column `depth` units right of the left edge.
+std::pair<float, float> cornerCuts(const Rgba& texture, float width, float height, float depth) {
+  const float perX = width / static_cast<float>(texture.width), perY = height / static_cast<float>(texture.height);
+  const int row = static_cast<int>(depth / perY), column = static_cast<int>(depth / perX);
+  int x = 0, y = 0;
+  while (x < texture.width / 2 && texture.at((static_cast<float>(x) + 0.5f) / static_cast<float>(texture.width),
+                                              (static_cast<float>(row) + 0.5f) / static_cast<float>(texture.height))[3] == 0)
+    ++x;
+  while (y < texture.height / 2 &&
+         texture.at((static_cast<float>(column) + 0.5f) / static_cast<float>(texture.width),
+                    (static_cast<float>(y) + 0.5f) / static_cast<float>(texture.height))[3] == 0)
+    ++y;
+  return {static_cast<float>(x) * perX, static_cast<float>(y) * perY};
+}
+
+// A panel or a window painted at its quad's shape keeps the corners of a
+// square one of its shorter side, as far in along the top and down the
+// side, on wide, tall and square quads; the square texture stretched over
+// a wide window draws them wider than high.
+TEST(GuiArt, APanelPaintedAtItsShapeKeepsTheCornersOfASquareOne) {
+  const struct {
+    const char* name;
+    GuiPack::ArtStyle style;
+    float width, height;
+  } cases[] = {
+      {"message box", GuiPack::ArtStyle::window, GuiPack::kMsgBoxWidth, GuiPack::kMsgBoxHeight},
+      {"tall panel", GuiPack::ArtStyle::panel, 4.4f, 9.6f},
+      {"square window", GuiPack::ArtStyle::window, 3.0f, 3.0f},
+  };
+  const GuiPack::KitTexture& colour = GuiPack::kMsgBoxTextures[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rgba painted = load(GuiPack::panelTexture(colour, c.width, c.height, c.style));
+    const Rgba square = load(GuiPack::paintedTexture(colour, c.style));
+    ASSERT_GT(painted.width, 32);
+    const float shorter = std::min(c.width, c.height);
+    const float depth = 0.04f * shorter;
+    const auto [across, down] = cornerCuts(painted, c.width, c.height, depth);
+    const auto [squareAcross, squareDown] = cornerCuts(square, shorter, shorter, depth);
+    const float pixel =
+        std::max(c.width / static_cast<float>(painted.width), c.height / static_cast<float>(painted.height));
+    EXPECT_GT(squareAcross, pixel) << "a square corner";
+    EXPECT_NEAR(across, squareAcross, 1.5f * pixel) << "a corner stretched across";
+    EXPECT_NEAR(down, squareDown, 1.5f * pixel) << "a corner stretched down";
+  }
+  // Stretched over the message box, the square window's corners run wider.
+  const Rgba square = load(GuiPack::paintedTexture(colour, GuiPack::ArtStyle::window));
+  const float depth = 0.04f * GuiPack::kMsgBoxHeight;
+  const float stretched = cornerCuts(square, GuiPack::kMsgBoxWidth, GuiPack::kMsgBoxHeight, depth).first;
+  const float round = cornerCuts(square, GuiPack::kMsgBoxHeight, GuiPack::kMsgBoxHeight, depth).first;
+  EXPECT_GT(stretched, 1.3f * round);
 }
 
 TEST(GuiArt, AShortcutFaceIsAButtonFlatDownToItsCaptionWithAThinDarkBottomBand) {
