@@ -13,6 +13,8 @@ constexpr std::string_view kTexelLine = "vec4 texel = texture2D(textureSampler, 
 constexpr std::string_view kAlphaLine =
     "gl_FragColor = vec4(rgb, texel.a * alpha * ramps(fadeHorizontal, o_pos.x) * ramps(fadeVertical, "
     "o_pos.y));";
+// The plain GUI effect's (no saturations, outline or fades).
+constexpr std::string_view kPlainAlphaLine = "gl_FragColor = vec4(texel.rgb * color, texel.a * alpha);";
 
 const Jy::EffectMaterial::Parameter* parameterOf(const Jy::EffectMaterial& material, const char* name,
                                                  std::int32_t type) {
@@ -47,7 +49,8 @@ bool hasGuiAlphaLines(const Jy::EffectMaterial& material) {
   const Jy::PureString source = material.effectHeader.view();
   if (source.data == nullptr || source.length <= 0) return false;
   const std::string_view text(source.data, static_cast<std::size_t>(source.length));
-  return text.find(kTexelLine) != std::string_view::npos && text.find(kAlphaLine) != std::string_view::npos;
+  return text.find(kTexelLine) != std::string_view::npos &&
+         (text.find(kAlphaLine) != std::string_view::npos || text.find(kPlainAlphaLine) != std::string_view::npos);
 }
 
 }  // namespace

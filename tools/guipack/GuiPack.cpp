@@ -77,7 +77,7 @@ JyTool::MeshGeometry guiPlane(float width, float height) {
   return plane;
 }
 
-JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads) {
+JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads, bool plain) {
   JyTool::ModelFile m;
   m.root.name = root;
   std::vector<JyTool::StaticMesh> meshes;
@@ -97,7 +97,7 @@ JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& q
   }
   m.components.push_back(JyTool::Component::staticMeshCollection(meshes));
   m.components.push_back(JyTool::shaderProgramCollection({JyTool::ShaderProgramEntry{}}));
-  const std::string& source = JyTool::guiEffectSource();
+  const std::string& source = plain ? JyTool::guiPlainEffectSource() : JyTool::guiEffectSource();
   m.components.push_back(
       JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())}));
   return m;

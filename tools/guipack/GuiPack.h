@@ -88,7 +88,8 @@ struct Quad {
 };
 // A model of textured quads, each a mesh node of its own GUI-effect
 // material, in front of or behind the root by its depth.
-JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads);
+// With `plain`, the quads draw with the plain GUI effect (guiPlainEffectSource).
+JyTool::ModelFile quadsModel(const std::string& root, const std::vector<Quad>& quads, bool plain = false);
 // Adds the kit's orthographic camera (kCameraExtent each way, kCameraDistance
 // in front) under that name.
 void addCamera(JyTool::ModelFile& model, const char* name);

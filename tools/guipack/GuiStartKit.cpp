@@ -39,7 +39,8 @@ JyaWriter::Animation splashAnimation() {
 
 JyTool::ModelFile menuBackgroundModel(const char* texture) {
   const float backdrop = 4.0f * kCameraExtent;
-  JyTool::ModelFile m = quadsModel("menu_bg", {{"quad", "menu_bg", texture, backdrop, backdrop, -2.0f}});
+  // Nothing greys or clips the backdrop: the plain effect draws its screenful.
+  JyTool::ModelFile m = quadsModel("menu_bg", {{"quad", "menu_bg", texture, backdrop, backdrop, -2.0f}}, true);
   addCamera(m, "Cam_GUI");
   // Home and Back at half the menus' size in the top corners, above the
   // screens' panels and the info pane.

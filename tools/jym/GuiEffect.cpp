@@ -48,6 +48,20 @@ technique Gui { pass P0 { VertexShader = compile glsl vsGui(); PixelShader = com
   return source;
 }
 
+const std::string& guiPlainEffectSource() {
+  static const std::string source = [] {
+    std::string text = guiEffectSource();
+    const std::string from = "  float grey = dot(texel.rgb, luminance);\n";
+    const std::string to = "o_pos.y));\n";
+    const std::size_t begin = text.find(from);
+    const std::size_t end = text.find(to, begin);
+    if (begin == std::string::npos || end == std::string::npos) return std::string();
+    text.replace(begin, end + to.size() - begin, "  gl_FragColor = vec4(texel.rgb * color, texel.a * alpha);\n");
+    return text;
+  }();
+  return source;
+}
+
 const std::string& guiDotsEffectSource() {
   static const std::string source = [] {
     std::string text = guiEffectSource();

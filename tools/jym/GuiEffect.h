@@ -32,6 +32,12 @@ const std::string& guiEffectSource();
 // plain texture coordinate. The default (1, 1, 0, 0) shows the whole
 // texture as the plain effect does.
 const std::string& guiDotsEffectSource();
+// The same effect without the saturations, the outline and the fade ramps:
+// the texture times the tint and the alpha, for a surface the GUI never
+// greys, outlines or fades by region (the menus' backdrop). At those
+// parameters' defaults it gives the same pixels for a small part of the
+// fragment work, which is most of a menu frame on a software rasteriser.
+const std::string& guiPlainEffectSource();
 // A material of the GUI effect showing the texture file (none when empty),
 // drawn after the opaque surfaces; the effect source is the raw-data
 // entry at `sourceIndex`.

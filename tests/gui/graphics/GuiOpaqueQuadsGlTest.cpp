@@ -180,3 +180,90 @@ TEST_F(GuiOpaqueQuadsGlTest, OpaqueQuadsDrawnUnblendedGiveTheSamePixelsAndGiveBl
 }
 
 }  // namespace
+
+// The plain GUI effect (the menus' backdrop): at the parameters the GUI
+// leaves at their defaults it draws the very pixels of the whole effect,
+// tinted and see-through alike, and on an opaque texture it is drawn
+// unblended as the whole effect is.
+class GuiPlainEffectGlTest : public GUITest::GuiGlFixture {
+ protected:
+  static std::vector<std::uint8_t> plainModel(float size, const char* texture) {
+    JyTool::ModelFile model = JyTool::guiPanelModel(size, size, texture);
+    const std::string& source = JyTool::guiPlainEffectSource();
+    model.components.back() =
+        JyTool::Component::rawCollection({JyTool::Bytes{}, JyTool::Bytes(source.begin(), source.end())});
+    return JyTool::writeModel(model);
+  }
+  void SetUp() override {
+    GUITest::GuiGlFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // A texture of four colours, one texel half see-through.
+    files.put("gfx/four.jyt", JyTool::encodePlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, 1,
+                                                     {250, 30, 60, 255, 20, 200, 90, 255, 70, 110, 240, 128,
+                                                      255, 255, 255, 255}));
+    files.put("gfx/whole.jym", JyTool::writeModel(JyTool::guiPanelModel(1.5f, 1.5f, "four.jyt")));
+    files.put("gfx/plain.jym", plainModel(1.5f, "four.jyt"));
+    files.put("gfx/plainwhite.jym", plainModel(1.5f, "white.jyt"));
+    startGui(
+        "Models = [ { File = panel.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
+        "           { File = whole.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
+        "           { File = plain.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
+        "           { File = plainwhite.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 } ]\n");
+    for (int i = 0; i < 4; ++i) {
+      const cGraphicsLib::sModelRef ref = GUI::gGUI.GetGraphicsLib().GetModel(i);
+      ASSERT_NE(ref.resource, nullptr);
+      ASSERT_TRUE(ref.resource->IsUploaded());
+      models[i] = ref.resource->GetModel();
+      material(i).renderPriority = 4 - i;
+    }
+  }
+  void TearDown() override {
+    UseOpaqueGUIQuads(false);
+    GUITest::GuiGlFixture::TearDown();
+  }
+  Jy::EffectMaterial& material(int i) {
+    return static_cast<Jy::EffectMaterial&>(models[i]->getMaterialByName("panel"));
+  }
+  void tint(int i, float r, float g, float b, float alpha) {
+    Jy::EffectMaterial& m = material(i);
+    m.animatableSet(m.getParameterIndexByName("color"), Jy::Point3_float{r, g, b});
+    m.animatableSet(m.getParameterIndexByName("alpha"), alpha);
+  }
+  // The backdrop (model 0) with model `over` on it.
+  std::vector<std::uint8_t> picture(int over) {
+    scene.add(*models[0]);
+    scene.add(*models[over]);
+    drawScene();
+    scene.remove(*models[over]);
+    scene.remove(*models[0]);
+    std::vector<std::uint8_t> rgba(8 * 8 * 4);
+    glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+
+  Jy::Fp::Model* models[4] = {};
+};
+
+TEST_F(GuiPlainEffectGlTest, DrawsTheWholeEffectsPixelsAtItsDefaults) {
+  tint(0, 0.1f, 0.3f, 0.6f, 1.0f);
+  const struct {
+    float r, g, b, alpha;
+  } tints[] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.9f, 0.45f, 0.2f, 1.0f}, {0.7f, 0.8f, 1.0f, 0.6f}};
+  for (const auto& t : tints) {
+    SCOPED_TRACE(::testing::Message() << t.r << " " << t.g << " " << t.b << " alpha " << t.alpha);
+    tint(1, t.r, t.g, t.b, t.alpha);
+    tint(2, t.r, t.g, t.b, t.alpha);
+    const std::vector<std::uint8_t> whole = picture(1);
+    EXPECT_EQ(picture(2), whole);
+    // Not the backdrop alone: the quad shows.
+    tint(1, t.r, t.g, t.b, 0.0f);
+    EXPECT_NE(picture(1), whole);
+  }
+}
+
+TEST_F(GuiPlainEffectGlTest, OnAnOpaqueTextureItIsDrawnUnblended) {
+  EXPECT_TRUE(GUIQuadDrawsOpaque(material(3)));
+  EXPECT_FALSE(GUIQuadDrawsOpaque(material(2))) << "one texel of alpha 128";
+  tint(3, 1.0f, 1.0f, 1.0f, 0.5f);
+  EXPECT_FALSE(GUIQuadDrawsOpaque(material(3)));
+}
