@@ -29,7 +29,31 @@ bool countedOpaque(const Jy::EffectMaterial& material) {
   return opaque;
 }
 
-class GuiOpaqueQuadsGlTest : public GUITest::GuiGlFixture {
+// A fixture whose init configuration lists four panel models: each taken
+// as uploaded, drawn from the first up (the higher priority first).
+class FourModelsFixture : public GUITest::GuiGlFixture {
+ protected:
+  void takeModels() {
+    for (int i = 0; i < 4; ++i) {
+      const cGraphicsLib::sModelRef ref = GUI::gGUI.GetGraphicsLib().GetModel(i);
+      ASSERT_NE(ref.resource, nullptr);
+      ASSERT_TRUE(ref.resource->IsUploaded());
+      models[i] = ref.resource->GetModel();
+      material(i).renderPriority = 4 - i;
+    }
+  }
+  void TearDown() override {
+    UseOpaqueGUIQuads(false);
+    GUITest::GuiGlFixture::TearDown();
+  }
+  Jy::EffectMaterial& material(int i) {
+    return static_cast<Jy::EffectMaterial&>(models[i]->getMaterialByName("panel"));
+  }
+
+  Jy::Fp::Model* models[4] = {};
+};
+
+class GuiOpaqueQuadsGlTest : public FourModelsFixture {
  protected:
   void SetUp() override {
     GUITest::GuiGlFixture::SetUp();
@@ -47,24 +71,10 @@ class GuiOpaqueQuadsGlTest : public GUITest::GuiGlFixture {
         "           { File = middle.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
         "           { File = holey.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
         "           { File = top.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 } ]\n");
-    for (int i = 0; i < 4; ++i) {
-      const cGraphicsLib::sModelRef ref = lib().GetModel(i);
-      ASSERT_NE(ref.resource, nullptr);
-      ASSERT_TRUE(ref.resource->IsUploaded());
-      models[i] = ref.resource->GetModel();
-      // Drawn from the backdrop up: the higher priority first.
-      material(i).renderPriority = 4 - i;
-    }
-  }
-  void TearDown() override {
-    UseOpaqueGUIQuads(false);
-    GUITest::GuiGlFixture::TearDown();
+    takeModels();
   }
 
   cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
-  Jy::EffectMaterial& material(int panel) {
-    return static_cast<Jy::EffectMaterial&>(models[panel]->getMaterialByName("panel"));
-  }
   void setFloat(int panel, const char* name, float value) {
     Jy::EffectMaterial& m = material(panel);
     m.animatableSet(m.getParameterIndexByName(name), value);
@@ -87,8 +97,6 @@ class GuiOpaqueQuadsGlTest : public GUITest::GuiGlFixture {
     glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
   }
-
-  Jy::Fp::Model* models[4] = {};
 };
 
 TEST_F(GuiOpaqueQuadsGlTest, OnlyAWholeQuadOfTheGuiEffectOnAnOpaqueTextureIsOpaque) {
@@ -185,7 +193,7 @@ TEST_F(GuiOpaqueQuadsGlTest, OpaqueQuadsDrawnUnblendedGiveTheSamePixelsAndGiveBl
 // leaves at their defaults it draws the very pixels of the whole effect,
 // tinted and see-through alike, and on an opaque texture it is drawn
 // unblended as the whole effect is.
-class GuiPlainEffectGlTest : public GUITest::GuiGlFixture {
+class GuiPlainEffectGlTest : public FourModelsFixture {
  protected:
   static std::vector<std::uint8_t> plainModel(float size, const char* texture) {
     JyTool::ModelFile model = JyTool::guiPanelModel(size, size, texture);
@@ -209,20 +217,7 @@ class GuiPlainEffectGlTest : public GUITest::GuiGlFixture {
         "           { File = whole.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
         "           { File = plain.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 }\n"
         "           { File = plainwhite.jym  CopyFlags = 3  CopyMaterial = 1  NoReload = 0  Num = 1 } ]\n");
-    for (int i = 0; i < 4; ++i) {
-      const cGraphicsLib::sModelRef ref = GUI::gGUI.GetGraphicsLib().GetModel(i);
-      ASSERT_NE(ref.resource, nullptr);
-      ASSERT_TRUE(ref.resource->IsUploaded());
-      models[i] = ref.resource->GetModel();
-      material(i).renderPriority = 4 - i;
-    }
-  }
-  void TearDown() override {
-    UseOpaqueGUIQuads(false);
-    GUITest::GuiGlFixture::TearDown();
-  }
-  Jy::EffectMaterial& material(int i) {
-    return static_cast<Jy::EffectMaterial&>(models[i]->getMaterialByName("panel"));
+    takeModels();
   }
   void tint(int i, float r, float g, float b, float alpha) {
     Jy::EffectMaterial& m = material(i);
@@ -240,8 +235,6 @@ class GuiPlainEffectGlTest : public GUITest::GuiGlFixture {
     glReadPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
   }
-
-  Jy::Fp::Model* models[4] = {};
 };
 
 TEST_F(GuiPlainEffectGlTest, DrawsTheWholeEffectsPixelsAtItsDefaults) {
