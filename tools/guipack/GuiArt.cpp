@@ -625,10 +625,9 @@ KitTexture kitTexture(const char* file) {
 KitTexture menuPanelColour() { return kitTexture("gui_panel.jyt"); }
 
 void addMenuArtFiles(std::vector<PackageFile>& files) {
-  const auto kit = [](const char* file) { return kitTexture(file); };
-  files.push_back({kMenuButtonTexture, paintedTexture(kit("gui_button.jyt"), ArtStyle::button)});
+  files.push_back({kMenuButtonTexture, paintedTexture(kitTexture("gui_button.jyt"), ArtStyle::button)});
   files.push_back({kMenuPanelTexture, paintedTexture(menuPanelColour(), ArtStyle::panel)});
-  files.push_back({kShortcutFaceTexture, shortcutFace(kit("gui_button.jyt"))});
+  files.push_back({kShortcutFaceTexture, shortcutFace(kitTexture("gui_button.jyt"))});
   files.push_back({kFocusTexture, focusTexture()});
   files.push_back({kPressedTexture, pressedTexture()});
   files.push_back({kHomeIconTexture, homeIcon()});
