@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/startup/InkBands.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/support/PictureFile.h"
 #include "tools/guipack/GuiArt.h"
@@ -87,34 +88,11 @@ std::vector<bool> textPixels(const PictureFile& picture) {
 
 // The lines of text on the page: the bands of rows holding light pixels,
 // their height, and how near the page's sides the ink comes.
-struct Lines {
-  int count = 0;
-  int tallest = 0;
-  int nearestSide = 1 << 30;
-};
+using Lines = InkBands::Bands;
 
 Lines linesOf(const PictureFile& picture) {
   const Box r = pageBox(picture);
-  Lines out;
-  int top = -1;
-  for (int y = r.y0; y <= r.y1; ++y) {
-    int first = -1, last = -1;
-    if (y < r.y1)
-      for (int x = r.x0; x < r.x1; ++x)
-        if (ink(picture.at(x, y))) {
-          if (first < 0) first = x;
-          last = x;
-        }
-    if (first >= 0) {
-      out.nearestSide = std::min({out.nearestSide, first - r.x0, r.x1 - 1 - last});
-      if (top < 0) top = y;
-    } else if (top >= 0) {
-      ++out.count;
-      out.tallest = std::max(out.tallest, y - top);
-      top = -1;
-    }
-  }
-  return out;
+  return InkBands::of(picture, r.x0, r.y0, r.x1, r.y1, [](const auto& p) { return ink(p); });
 }
 
 // What a player must find on the open book, whatever the screen's shape:

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "jy/load/FlowManager.h"
+#include "tests/app/startup/InkBands.h"
 #include "tests/app/startup/PanelPixels.h"
 #include "tests/app/startup/ProgramRun.h"
 #include "tests/app/startup/TableIconMatch.h"
@@ -194,33 +195,13 @@ WhiteInk whiteInk(const PictureFile& picture, const PixelBox& box, int floor) {
   return out;
 }
 
-// The lines of light type inside a box: how many bands of rows hold ink
-// (a pixel with red and green at least `floor`: white and the focus's
-// yellow type) and the tallest band's height.
-struct TypeLines {
-  int count = 0;
-  int tallest = 0;
-};
+// The lines of light type inside a box (a pixel with red and green at
+// least `floor`: white and the focus's yellow type).
+using TypeLines = InkBands::Bands;
 
 TypeLines typeLines(const PictureFile& picture, const PixelBox& box, int floor) {
-  TypeLines out;
-  int top = -1;
-  for (int y = std::max(box.top, 0); y <= std::min(box.bottom, picture.height); ++y) {
-    bool ink = false;
-    for (int x = std::max(box.left, 0); !ink && y < std::min(box.bottom, picture.height) &&
-                                        x < std::min(box.right, picture.width);
-         ++x) {
-      const auto p = picture.at(x, y);
-      ink = p[0] >= floor && p[1] >= floor;
-    }
-    if (ink && top < 0) top = y;
-    if (!ink && top >= 0) {
-      ++out.count;
-      out.tallest = std::max(out.tallest, y - top);
-      top = -1;
-    }
-  }
-  return out;
+  return InkBands::of(picture, box.left, box.top, box.right, box.bottom,
+                      [floor](const auto& p) { return p[0] >= floor && p[1] >= floor; });
 }
 
 class MenuPicturesRun : public ProgramRun::Fixture {};
