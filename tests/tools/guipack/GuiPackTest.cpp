@@ -84,7 +84,7 @@ TEST(GuiPack, TheDeclaredFontsAreTheGeneratedOnes) {
   std::vector<std::uint8_t> config;
   ASSERT_TRUE(readEntry(packageFolder() + "gui_cfg.jyp|preinit.cfg", config));
   const std::string text(config.begin(), config.end());
-  for (const char* name : {"dejavu_sans.fnt", "dejavu_sans_bold.fnt"}) {
+  for (const char* name : {"dejavu_sans.fnt", "dejavu_sans_bold.fnt", "dejavu_sans_condensed.fnt"}) {
     EXPECT_NE(text.find(std::string("File = ") + name), std::string::npos) << name;
     std::vector<std::uint8_t> packed;
     std::vector<std::uint8_t> generated;
