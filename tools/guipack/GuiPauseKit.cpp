@@ -63,14 +63,11 @@ JyTool::ModelFile rootModel() {
   }
   // Above the pane's top edge, between the panel and Back.
   dummy(m, "FeedbackAt", 1.5f, kInfoPaneHeight / 2.0f + kShortcutSize / 2.0f + 0.05f, 0.3f);
-  // The shortcut row runs across the whole width under the pane.
-  JyTool::addChild(m.root,
-                   JyTool::Node::rectangle(kShortcutSize + 0.2f, kPauseShortcutStep * static_cast<float>(kPauseShortcuts)),
-                   "ShortcutArea")
+  // The shortcut row runs across the width under the pane.
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize + 0.2f, kPauseShortcutAreaWidth), "ShortcutArea")
       .local = JyTool::translation(0.0f, kRowY, 0.3f);
   for (int i = 0; i < kPauseShortcuts; ++i)
-    dummy(m, "Shortcut" + std::to_string(i + 1) + "At",
-          kPauseShortcutFirstX + kPauseShortcutStep * static_cast<float>(i), kRowY, 0.3f);
+    dummy(m, "Shortcut" + std::to_string(i + 1) + "At", pauseShortcutX(i), kRowY, 0.3f);
   addCamera(m, "Cam_GUI");
   return m;
 }
@@ -196,18 +193,31 @@ JyTool::ModelFile roundArrowModel(float size, const char* material, const char* 
 // A shortcut `width` across: its symbol ("gui_icon.jym" placed on "IconAt")
 // over the upper part of its face and its caption ("CaptionArea") under
 // it, `captionWidth` across within the face; "SelectionAt" places its
-// focus frame. Its
-// face is painted as the menus' buttons are, under their material, so that
-// no skin turns it back into a flat square.
-JyTool::ModelFile shortcutModel(float width, float captionWidth) {
+// focus frame. Its face is painted as the menus' buttons are, under their
+// material, so that no skin turns it back into a flat square. Its "Area"
+// (what a touch and a layout take it for) reaches `places.areaMargin`
+// beyond the face on either side.
+struct ShortcutPlaces {
+  float iconSize, iconY, captionY, areaMargin;
+};
+constexpr ShortcutPlaces kSquarePlaces = {kShortcutIconSize, kShortcutIconY, kShortcutCaptionY, 0.0f};
+// The row's areas meet halfway across the gaps, so that the screen's
+// layout, packing them side by side when the screen lies, keeps the faces
+// the gap apart where the dummies put them.
+constexpr ShortcutPlaces kRowPlaces = {kPauseRowIconSize, kPauseRowIconY, kPauseRowCaptionY,
+                                       kPauseShortcutGap / 2.0f};
+
+JyTool::ModelFile shortcutModel(float width, float captionWidth, const ShortcutPlaces& places) {
   JyTool::ModelFile m =
-      buttonModel("pause_shortcut", width, kShortcutSize, kShortcutFaceTexture, kMenuButtonMaterial);
+      quadModel("pause_shortcut", "quad", width, kShortcutSize, kMenuButtonMaterial, kShortcutFaceTexture);
+  JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutSize, width + 2.0f * places.areaMargin), "Area");
+  JyTool::addChild(m.root, JyTool::Node{}, "Dummy01").local = JyTool::translation(0.0f, 0.0f, 0.1f);
   JyTool::Matrix& icon = JyTool::addChild(m.root, JyTool::Node{}, "IconAt").local;
-  icon = JyTool::translation(0.0f, kShortcutIconY, 0.1f);
-  icon[0] = icon[5] = icon[10] = kShortcutIconSize / kWidgetSize;
+  icon = JyTool::translation(0.0f, places.iconY, 0.1f);
+  icon[0] = icon[5] = icon[10] = places.iconSize / kWidgetSize;
   JyTool::addChild(m.root, JyTool::Node::rectangle(kShortcutCaptionHeight, captionWidth),
                    "CaptionArea")
-      .local = JyTool::translation(0.0f, kShortcutCaptionY, 0.1f);
+      .local = JyTool::translation(0.0f, places.captionY, 0.1f);
   // The focus frame ("gui_icon.jym" placed on "SelectionAt") around the
   // whole face, so the pad's focus shows on the row as on the menu buttons.
   JyTool::Matrix& selection = JyTool::addChild(m.root, JyTool::Node{}, "SelectionAt").local;
@@ -257,17 +267,24 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kButtonWidth + kPauseFocusMargin,
                                                 kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});
-  files.push_back({"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel(kShortcutSize, kShortcutCaptionWidth))});
-  files.push_back({"gui_pause_row_shortcut.jym", JyTool::writeModel(shortcutModel(kPauseShortcutWidth, kPauseShortcutCaptionWidth))});
+  files.push_back(
+      {"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel(kShortcutSize, kShortcutCaptionWidth, kSquarePlaces))});
+  std::vector<PauseRowShortcut> shortcuts(kPauseRowShortcuts.begin(), kPauseRowShortcuts.end());
+  shortcuts.push_back(kPauseFeedbackShortcut);
+  for (const PauseRowShortcut& shortcut : shortcuts)
+    files.push_back({shortcut.model, JyTool::writeModel(shortcutModel(
+                                         shortcut.width, kPauseShortcutCaptionShare * shortcut.width, kRowPlaces))});
   // A shortcut moves as one: its symbol's place and its caption's
-  // rectangle with the face, each from its own place.
-  files.push_back({"gui_shortcut_button.jya", JyaWriter::write(placedButtonAnimation({
-                                                  {"quad"},
-                                                  {"Area"},
-                                                  {"Dummy01", 0.0f, 0.0f, 0.1f},
-                                                  {"IconAt", 0.0f, kShortcutIconY, 0.1f},
-                                                  {"CaptionArea", 0.0f, kShortcutCaptionY, 0.1f},
-                                              }))});
+  // rectangle with the face, each from its own place (the row's its own).
+  for (const auto& [file, places] : {std::pair{"gui_shortcut_button.jya", kSquarePlaces},
+                                     std::pair{"gui_pause_row_shortcut.jya", kRowPlaces}})
+    files.push_back({file, JyaWriter::write(placedButtonAnimation({
+                               {"quad"},
+                               {"Area"},
+                               {"Dummy01", 0.0f, 0.0f, 0.1f},
+                               {"IconAt", 0.0f, places.iconY, 0.1f},
+                               {"CaptionArea", 0.0f, places.captionY, 0.1f},
+                           }))});
   files.push_back({"gui_pause_tips.jym", JyTool::writeModel(tipsModel())});
   files.push_back({"gui_stats_root.jym", JyTool::writeModel(statisticsRootModel())});
   files.push_back({"gui_stats_list.jym", JyTool::writeModel(statisticsListModel())});

@@ -34,8 +34,12 @@
 //   gui_pause_shortcut.jym  a small square shortcut button, the same nodes
 //                           and its symbol's "IconAt", its caption's
 //                           "CaptionArea" and its focus's "SelectionAt";
-//   gui_pause_row_shortcut.jym  the same, kPauseShortcutWidth across (the
-//                           pause menu's row);
+//   gui_pause_shortcut_options.jym .. (kPauseRowShortcuts) and
+//   gui_pause_shortcut_feedback.jym (kPauseFeedbackShortcut) the same, each
+//                           as wide as its caption needs, its
+//                           symbol and caption placed for the row's type
+//                           (kPauseRowIconY, kPauseRowCaptionY; the clip
+//                           "gui_pause_row_shortcut.jya" moves them);
 //   gui_pause_tips.jym      the tip panel: "panel", "UpperArea", "LowerArea";
 //   gui_stats_root.jym      the statistics panel: "panel" (the menus'
 //                           painted panel), the table icon's
@@ -57,6 +61,8 @@
 //                           round arrow buttons, the quad "quad" and the
 //                           rectangle "Area".
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "tools/guipack/GuiLBKit.h"
@@ -91,22 +97,59 @@ inline constexpr float kShortcutIconY = 0.17f;
 inline constexpr float kShortcutCaptionWidth = kShortcutCaptionShare * kShortcutSize;
 inline constexpr float kShortcutCaptionHeight = 0.34f;
 inline constexpr float kShortcutCaptionY = -0.35f;
-// The pause menu's shortcut row ("gui_pause_row_shortcut.jym" on
-// "Shortcut1At" ..): faces wider than high, as wide as the row lets five
-// stand apart inside the camera's width, so that "Leaderboards" fits its
-// face at a readable size; from this x, this far apart, at this height.
-inline constexpr float kPauseShortcutWidth = 1.56f;
-inline constexpr float kPauseShortcutStep = 1.6f;
-inline constexpr float kPauseShortcutFirstX = -kPauseShortcutStep * static_cast<float>(kPauseShortcuts - 1) / 2.0f;
+// The pause menu's shortcut row, left to right (each its own model on
+// "Shortcut1At" ..): a face as wide as its caption needs in the row's
+// condensed type (30, at least 28: a capital and a descender 16 pixels
+// and more at 540 across) and never narrower than the square shortcut,
+// so that the five stand in one row inside the camera's width, a gap
+// apart, every caption at that one size. Options keeps under the place
+// the recorded tap finds it, Trophies under the column's Statistics.
+struct PauseRowShortcut {
+  const char* model;
+  float width;
+};
+inline constexpr std::array<PauseRowShortcut, kPauseShortcuts> kPauseRowShortcuts = {{
+    {"gui_pause_shortcut_options.jym", 1.12f},
+    {"gui_pause_shortcut_trophies.jym", 1.26f},
+    {"gui_pause_shortcut_leaderboards.jym", 1.98f},
+    {"gui_pause_shortcut_help.jym", 1.1f},
+    {"gui_pause_shortcut_dashboard.jym", 1.58f},
+}};
+// The feedback button above the info pane, in the row's type.
+inline constexpr PauseRowShortcut kPauseFeedbackShortcut = {"gui_pause_shortcut_feedback.jym", 1.42f};
+inline constexpr float kPauseShortcutGap = 0.16f;
 inline constexpr float kPauseShortcutRowY = -3.4f;
-// The row's captions may reach over the bevel onto the rim: the row has
-// no more room across, and "Leaderboards" needs it at the size of the
-// others.
+// The row's width from the first face's left edge to the last one's right.
+constexpr float pauseShortcutRowWidth() {
+  float width = kPauseShortcutGap * static_cast<float>(kPauseShortcuts - 1);
+  for (const PauseRowShortcut& shortcut : kPauseRowShortcuts) width += shortcut.width;
+  return width;
+}
+// The centre across of the row's shortcut `i` (from 0), the row centred.
+constexpr float pauseShortcutX(int i) {
+  float left = -pauseShortcutRowWidth() / 2.0f;
+  for (int k = 0; k < i; ++k) left += kPauseRowShortcuts[static_cast<std::size_t>(k)].width + kPauseShortcutGap;
+  return left + kPauseRowShortcuts[static_cast<std::size_t>(i)].width / 2.0f;
+}
+// The row's captions may reach over the bevel onto the rim, so that the
+// faces stay as narrow as the row needs them.
 inline constexpr float kPauseShortcutCaptionShare = 0.94f;
-inline constexpr float kPauseShortcutCaptionWidth = kPauseShortcutCaptionShare * kPauseShortcutWidth;
+// The row's larger type takes more of the face's height than the square
+// shortcut's: a smaller symbol higher up, the caption's line above the
+// face's dark lower rim ("gui_pause_row_shortcut.jya" keeps them there).
+inline constexpr float kPauseRowIconSize = 0.54f;
+inline constexpr float kPauseRowIconY = 0.13f;
+inline constexpr float kPauseRowCaptionY = -0.26f;
 static_assert(kPauseShortcutCaptionShare < kShortcutFaceShare, "the row's captions run off their faces");
-static_assert(kPauseShortcutWidth < kPauseShortcutStep, "the row's faces touch");
-static_assert(-kPauseShortcutFirstX + kPauseShortcutWidth / 2.0f <= 3.98f, "the row runs off the screen");
+static_assert(kPauseShortcutGap > 0.0f, "the row's faces touch");
+static_assert(pauseShortcutRowWidth() / 2.0f <= 3.9f, "the row runs off the screen");
+// The shortcuts' areas, half a gap wider than the faces either side, fit
+// the row's rectangle "ShortcutArea" side by side.
+inline constexpr float kPauseShortcutAreaWidth = 2.0f * 3.95f;
+static_assert(pauseShortcutRowWidth() + kPauseShortcutGap <= kPauseShortcutAreaWidth,
+              "the shortcuts' areas do not fit their row");
+static_assert(kPauseRowCaptionY - kShortcutCaptionHeight / 2.0f >= -kShortcutSize / 2.0f,
+              "the row's caption hangs under its face");
 // The statistics panel ("gui_stats_root.jym"), top to bottom under the
 // chrome's corners: the table's icon and the filter in force, the filter's
 // chooser, the list with its arrows right of its rows, the Filter and

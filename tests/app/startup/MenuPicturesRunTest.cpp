@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -515,10 +516,12 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       ASSERT_TRUE(pause.load(dir_ + "/road-" + std::to_string(kPauseFrame) + ".png", error)) << error;
       for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
         SCOPED_TRACE(i);
-        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const float x = GuiPack::pauseShortcutX(i);
+        const float width = GuiPack::kPauseRowShortcuts[static_cast<std::size_t>(i)].width;
         const WhiteInk ink = whiteInk(pause,
-                                      kitBox(pause, x, GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY,
-                                             GuiPack::kPauseShortcutCaptionWidth, GuiPack::kShortcutCaptionHeight),
+                                      kitBox(pause, x, GuiPack::kPauseShortcutRowY + GuiPack::kPauseRowCaptionY,
+                                             GuiPack::kPauseShortcutCaptionShare * width,
+                                             GuiPack::kShortcutCaptionHeight),
                                       120);
         EXPECT_GE(ink.pixels, 20) << "no caption under the shortcut";
         EXPECT_GE(ink.rows, 5) << "the caption is too small to read";
@@ -527,13 +530,16 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       // the captions' band, no light ink (the dimmed table and the gaps
       // between the faces are dark).
       {
-        const float face = GuiPack::kShortcutFaceShare * GuiPack::kPauseShortcutWidth;
-        const float y = GuiPack::kPauseShortcutRowY + GuiPack::kShortcutCaptionY;
+        const float y = GuiPack::kPauseShortcutRowY + GuiPack::kPauseRowCaptionY;
         float left = -GuiPack::kCameraExtent;
         for (int i = 0; i <= GuiPack::kPauseShortcuts; ++i) {
           SCOPED_TRACE(i);
-          const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
-          const float right = i < GuiPack::kPauseShortcuts ? x - face / 2.0f : GuiPack::kCameraExtent;
+          const bool last = i == GuiPack::kPauseShortcuts;
+          const float x = last ? 0.0f : GuiPack::pauseShortcutX(i);
+          const float face =
+              last ? 0.0f
+                   : GuiPack::kShortcutFaceShare * GuiPack::kPauseRowShortcuts[static_cast<std::size_t>(i)].width;
+          const float right = last ? GuiPack::kCameraExtent : x - face / 2.0f;
           const WhiteInk off = whiteInk(
               pause, kitBox(pause, (left + right) / 2.0f, y, right - left, GuiPack::kShortcutCaptionHeight), 120);
           EXPECT_EQ(off.pixels, 0) << "a caption runs off its face, between " << left << " and " << right;
@@ -545,7 +551,7 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       // flat middle (a flat square is one colour).
       const float side = 0.345f * GuiPack::kShortcutSize, top = 0.37f * GuiPack::kShortcutSize;
       for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
-        const float x = GuiPack::kPauseShortcutFirstX + GuiPack::kPauseShortcutStep * static_cast<float>(i);
+        const float x = GuiPack::pauseShortcutX(i);
         const float y = GuiPack::kPauseShortcutRowY;
         for (const float dx : {-side, side}) {
           SCOPED_TRACE(std::to_string(i) + " " + std::to_string(dx));

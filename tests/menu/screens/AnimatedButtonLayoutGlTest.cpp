@@ -67,6 +67,9 @@ TEST_F(AnimatedButtonLayoutTest, ButtonsShownWithTheRowArePlacedAtOnceAndShowing
 
 TEST_F(AnimatedButtonLayoutTest, TheOthersSlideIntoAHiddenButtonsRoomAfterItsDeactivation) {
   const float middle = x(1);
+  // The middle of the three shown, from the first one's left edge to the
+  // third one's right (the row's buttons are not all one width).
+  const float centre = (x(0) - buttons[0]->GetWidth() / 2.0f + x(2) + buttons[2]->GetWidth() / 2.0f) / 2.0f;
   row->DeactivateComponent(2);
   EXPECT_EQ(row->GetPhase(), Row::kHiding);
   EXPECT_EQ(state(1), Row::kEntryHiding);
@@ -89,8 +92,9 @@ TEST_F(AnimatedButtonLayoutTest, TheOthersSlideIntoAHiddenButtonsRoomAfterItsDea
   EXPECT_EQ(row->GetPhase(), Row::kIdle);
   EXPECT_EQ(state(0), Row::kShown);
   EXPECT_EQ(state(2), Row::kShown);
-  // Two buttons now, centred where three were.
-  EXPECT_NEAR(x(0) + x(2), 2.0f * middle, 0.02f);
+  // Two buttons now, side by side, centred where three were.
+  EXPECT_NEAR(x(2) - x(0), (buttons[0]->GetWidth() + buttons[2]->GetWidth()) / 2.0f, 0.02f);
+  EXPECT_NEAR((x(0) - buttons[0]->GetWidth() / 2.0f + x(2) + buttons[2]->GetWidth() / 2.0f) / 2.0f, centre, 0.02f);
 }
 
 TEST_F(AnimatedButtonLayoutTest, AHideDuringAHideJoinsItAndAShowAndAHideBeforeTheirPhaseCancel) {

@@ -107,9 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ButtonSlide,
     ::testing::Values(
         SlideCase{"pause_screen.cfg", "Root.Shortcuts.Options", true, true, "CaptionArea",
-                  GuiPack::kShortcutCaptionY, GuiPack::kShortcutIconY},
+                  GuiPack::kPauseRowCaptionY, GuiPack::kPauseRowIconY},
         SlideCase{"pause_screen.cfg", "Root.Buttons.Resume", true, false, "Area", 0.0f, 0.0f},
-        SlideCase{"scripted_pause_screen.cfg", "Root.Shortcuts.Options", true, false, "Area", 0.0f, 0.0f},
+        SlideCase{"scripted_pause_screen.cfg", "Root.Shortcuts.Options", true, true, "CaptionArea",
+                  GuiPack::kPauseRowCaptionY, GuiPack::kPauseRowIconY},
         SlideCase{"collection_screen.cfg", "Root.Buttons.Options", false, true, nullptr, 0.0f, 0.0f},
         SlideCase{"collection_screen.cfg", "Root.Buttons.FBButton", true, true, "CaptionArea",
                   GuiPack::kShortcutCaptionY, GuiPack::kShortcutIconY},

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,7 +54,12 @@ class GuiPauseLayout : public ::testing::Test {
         {"gui_pause_menu_button.jym", &pauseButton_},
         {"gui_pause_focus.jym", &pauseFocus_},
         {"gui_pause_shortcut.jym", &shortcut_},
-        {"gui_pause_row_shortcut.jym", &rowShortcut_},
+        {GuiPack::kPauseRowShortcuts[0].model, &rowShortcuts_[0]},
+        {GuiPack::kPauseRowShortcuts[1].model, &rowShortcuts_[1]},
+        {GuiPack::kPauseRowShortcuts[2].model, &rowShortcuts_[2]},
+        {GuiPack::kPauseRowShortcuts[3].model, &rowShortcuts_[3]},
+        {GuiPack::kPauseRowShortcuts[4].model, &rowShortcuts_[4]},
+        {GuiPack::kPauseFeedbackShortcut.model, &feedback_},
         {"gui_pause_bg.jym", &background_},
         {"gui_menu_button.jym", &chromeButton_},
         {"gui_result_root.jym", &resultRoot_},
@@ -69,21 +78,30 @@ class GuiPauseLayout : public ::testing::Test {
 
   Jy::Fp::Model pauseRoot_, pauseButton_, pauseFocus_, shortcut_, background_, chromeButton_, resultRoot_,
       result_, resultButton_, statsRoot_, hsRoot_, hsPanel_, hsRow_, statsButton_, statsChooser_, statsChooserArrow_,
-      statsListArrow_, rowShortcut_;
+      statsListArrow_;
+  std::array<Jy::Fp::Model, GuiPack::kPauseShortcuts> rowShortcuts_;
+  Jy::Fp::Model feedback_;
 };
 
 TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTheChromeAbove) {
   const Jy::Fp::Transformable_MaxRectangle* button = rectangleOf(pauseButton_, "Area");
-  const Jy::Fp::Transformable_MaxRectangle* small = rectangleOf(rowShortcut_, "Area");
   const Jy::Fp::Transformable_MaxRectangle* chrome = rectangleOf(chromeButton_, "Area");
-  ASSERT_TRUE(button != nullptr && small != nullptr && chrome != nullptr);
-
+  ASSERT_TRUE(button != nullptr && chrome != nullptr);
+  // The feedback button above the pane, clear of the column.
+  const Jy::Fp::Space* feedbackAt = pauseRoot_.findSpaceByName("FeedbackAt");
+  const Jy::Fp::Transformable_MaxRectangle* feedbackArea = rectangleOf(feedback_, "Area");
+  ASSERT_TRUE(feedbackAt != nullptr && feedbackArea != nullptr);
+  const Box feedback = boxOf(*feedbackArea, xOf(*feedbackAt), yOf(*feedbackAt));
+  EXPECT_GE(feedback.bottom, kPaneTop) << "the feedback button over the info pane";
+  EXPECT_LE(feedback.top, kEdge);
+  EXPECT_LE(feedback.right, kEdge);
   float columnTop = -kEdge;
   for (const char* name : {"RuleSheetAt", "ResumeAt", "RestartAt", "OpMenuAt", "StatisticsAt"}) {
     SCOPED_TRACE(name);
     const Jy::Fp::Space* at = pauseRoot_.findSpaceByName(Jy::PureString(name));
     ASSERT_NE(at, nullptr);
     const Box box = boxOf(*button, xOf(*at), yOf(*at));
+    EXPECT_FALSE(overlap(box, feedback)) << "under the feedback button";
     EXPECT_LE(box.right, kPaneLeft) << "under the info pane";
     EXPECT_GE(box.left, -kEdge) << "cut by the left edge";
     columnTop = std::max(columnTop, box.top);
@@ -92,20 +110,35 @@ TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTh
   ASSERT_NE(clip, nullptr);
   EXPECT_LE(boxOf(*clip, 0.0f, 0.0f).right, kPaneLeft);
 
+  // The row's shortcuts, each its own width, in order and apart; their
+  // areas side by side inside the row's rectangle, which a layout packs
+  // them into when the screen lies.
   std::vector<Box> row;
+  float areas = 0.0f;
   for (int i = 1; i <= GuiPack::kPauseShortcuts; ++i) {
     SCOPED_TRACE(i);
     const std::string name = "Shortcut" + std::to_string(i) + "At";
     const Jy::Fp::Space* at = pauseRoot_.findSpaceByName(Jy::PureString(name.c_str()));
-    ASSERT_NE(at, nullptr);
-    const Box box = boxOf(*small, xOf(*at), yOf(*at));
+    const Jy::Fp::Transformable_MaxRectangle* area =
+        rectangleOf(rowShortcuts_[static_cast<std::size_t>(i - 1)], "Area");
+    ASSERT_TRUE(at != nullptr && area != nullptr);
+    areas += area->width;
+    const Box box = boxOf(*area, xOf(*at), yOf(*at));
     EXPECT_LE(box.top, kPaneBottom) << "beside the info pane";
     EXPECT_GE(box.bottom, -kEdge);
     EXPECT_GE(box.left, -kEdge);
     EXPECT_LE(box.right, kEdge);
     for (const Box& before : row) EXPECT_FALSE(overlap(before, box)) << "covers the shortcut left of it";
+    if (!row.empty()) {
+      EXPECT_NEAR(box.left, row.back().right, 0.01f) << "a layout would move it from its dummy";
+    }
     row.push_back(box);
   }
+  const Jy::Fp::Transformable_MaxRectangle* rowArea = rectangleOf(pauseRoot_, "ShortcutArea");
+  ASSERT_NE(rowArea, nullptr);
+  EXPECT_LE(areas, rowArea->width) << "a layout would shrink the shortcuts to fit their row";
+  EXPECT_NEAR(xOf(*rowArea), (row.front().left + row.back().right) / 2.0f, 0.01f)
+      << "a layout would move the row off its dummies";
 
   // Home over the column's corner, Back over the pane's: clear of both.
   for (const char* name : {"HomeDummy", "BackDummy"}) {
@@ -114,6 +147,7 @@ TEST_F(GuiPauseLayout, ThePauseButtonsStandLeftOfThePaneTheShortcutsUnderItAndTh
     ASSERT_NE(at, nullptr);
     const Box box = boxOf(*chrome, xOf(*at), yOf(*at), scaleOf(*at));
     EXPECT_GE(box.bottom, std::max(columnTop, kPaneTop));
+    EXPECT_FALSE(overlap(box, feedback)) << "over the feedback button";
     EXPECT_LE(box.top, kEdge);
     EXPECT_GE(box.left, -kEdge);
     EXPECT_LE(box.right, kEdge);
@@ -320,21 +354,56 @@ TEST_F(GuiPauseLayout, TheStatisticsPartsStandInsideTheirPanelUnderTheChromeApar
 }
 
 // A shortcut's caption box lies on its painted face (the face's share of
-// the quad across, its whole height), for the pause row's wide faces and
-// the square ones alike: the shrink-to-fit text then keeps on the face.
+// the quad across, its whole height), for the pause row's faces of every
+// width and the square ones alike: the shrink-to-fit text then keeps on
+// the face, under its symbol.
 TEST_F(GuiPauseLayout, TheShortcutsCaptionsStayOnTheirFaces) {
-  for (Jy::Fp::Model* model : {&rowShortcut_, &shortcut_}) {
+  std::vector<std::pair<Jy::Fp::Model*, float>> faces = {{&shortcut_, GuiPack::kShortcutSize}};
+  for (std::size_t i = 0; i < rowShortcuts_.size(); ++i)
+    faces.emplace_back(&rowShortcuts_[i], GuiPack::kPauseRowShortcuts[i].width);
+  faces.emplace_back(&feedback_, GuiPack::kPauseFeedbackShortcut.width);
+  for (const auto& [model, width] : faces) {
+    SCOPED_TRACE(width);
     const Jy::Fp::Transformable_MaxRectangle* area = rectangleOf(*model, "Area");
     const Jy::Fp::Transformable_MaxRectangle* caption = rectangleOf(*model, "CaptionArea");
-    ASSERT_TRUE(area != nullptr && caption != nullptr);
-    const Box face = boxOf(*area, 0.0f, 0.0f);
-    const float inset = (1.0f - GuiPack::kShortcutFaceShare) / 2.0f * (face.right - face.left);
+    const Jy::Fp::Space* icon = model->findSpaceByName("IconAt");
+    ASSERT_TRUE(area != nullptr && caption != nullptr && icon != nullptr);
+    const Box face = {-width / 2.0f, width / 2.0f, -area->length / 2.0f, area->length / 2.0f};
+    EXPECT_GE(area->width, width) << "a touch beside the face misses it";
+    const float inset = (1.0f - GuiPack::kShortcutFaceShare) / 2.0f * width;
     const Box box = boxOf(*caption, 0.0f, 0.0f);
-    SCOPED_TRACE(face.right - face.left);
     EXPECT_GE(box.left, face.left + inset) << "the caption runs off the face's left";
     EXPECT_LE(box.right, face.right - inset) << "the caption runs off the face's right";
     EXPECT_GE(box.bottom, face.bottom);
     EXPECT_LE(box.top, face.top);
+    EXPECT_GT(yOf(*icon), box.top) << "the symbol stands under its caption's top";
+  }
+}
+
+// Both pause movies show the row the pause menu's pictures check: each
+// shortcut on its own model at its own dummy, and the scripted pause
+// screen's row the same block, captions and all, not a row of its own at
+// another size.
+TEST(GuiPauseMovies, BothPauseMoviesShowTheOneShortcutRow) {
+  const auto read = [](const char* name) {
+    std::string text;
+    if (FILE* file = std::fopen((std::filesystem::path(GUI_SOURCE_DIR) / name).c_str(), "rb")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+      std::fclose(file);
+    }
+    return text;
+  };
+  const std::string pause = read("pause_screen.cfg"), scripted = read("scripted_pause_screen.cfg");
+  const std::size_t row = pause.find("\n  Shortcuts = {"), scriptedRow = scripted.find("\n  Shortcuts = {");
+  ASSERT_NE(row, std::string::npos);
+  ASSERT_NE(scriptedRow, std::string::npos);
+  EXPECT_EQ(scripted.substr(scriptedRow), pause.substr(row)) << "the scripted pause screen's row differs";
+  for (int i = 0; i < GuiPack::kPauseShortcuts; ++i) {
+    const std::string placed = std::string("File = ") + GuiPack::kPauseRowShortcuts[static_cast<std::size_t>(i)].model +
+                               "  PosDummy = Shortcut" + std::to_string(i + 1) + "At";
+    EXPECT_NE(pause.find(placed, row), std::string::npos) << placed;
   }
 }
 
