@@ -267,8 +267,8 @@ void addPauseKitFiles(std::vector<PackageFile>& files) {
   files.push_back({"gui_pause_focus.jym",
                    JyTool::writeModel(quadModel("icon_root", "icon", kButtonWidth + kPauseFocusMargin,
                                                 kButtonHeight + kPauseFocusMargin, "icon", kFocusTexture))});
-  files.push_back(
-      {"gui_pause_shortcut.jym", JyTool::writeModel(shortcutModel(kShortcutSize, kShortcutCaptionWidth, kSquarePlaces))});
+  files.push_back({"gui_pause_shortcut.jym",
+                   JyTool::writeModel(shortcutModel(kShortcutSize, kShortcutCaptionWidth, kSquarePlaces))});
   std::vector<PauseRowShortcut> shortcuts(kPauseRowShortcuts.begin(), kPauseRowShortcuts.end());
   shortcuts.push_back(kPauseFeedbackShortcut);
   for (const PauseRowShortcut& shortcut : shortcuts)

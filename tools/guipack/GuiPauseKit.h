@@ -128,7 +128,8 @@ constexpr float pauseShortcutRowWidth() {
 // The centre across of the row's shortcut `i` (from 0), the row centred.
 constexpr float pauseShortcutX(int i) {
   float left = -pauseShortcutRowWidth() / 2.0f;
-  for (int k = 0; k < i; ++k) left += kPauseRowShortcuts[static_cast<std::size_t>(k)].width + kPauseShortcutGap;
+  for (int k = 0; k < i; ++k)
+    left += kPauseRowShortcuts[static_cast<std::size_t>(k)].width + kPauseShortcutGap;
   return left + kPauseRowShortcuts[static_cast<std::size_t>(i)].width / 2.0f;
 }
 // The row's captions may reach over the bevel onto the rim, so that the

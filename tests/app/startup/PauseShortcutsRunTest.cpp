@@ -108,7 +108,8 @@ TEST_P(PauseShortcutsRun, TheRowsCaptionsReadAtAPhonesSizeInsideTheirFaces) {
     const Caption& caption = kCaptions[i];
     SCOPED_TRACE(caption.text);
     const float x = GuiPack::pauseShortcutX(i);
-    const float face = GuiPack::kShortcutFaceShare * GuiPack::kPauseRowShortcuts[static_cast<std::size_t>(i)].width;
+    const float face =
+        GuiPack::kShortcutFaceShare * GuiPack::kPauseRowShortcuts[static_cast<std::size_t>(i)].width;
     const int faceLeft = kit.x(x - face / 2.0f), faceRight = kit.x(x + face / 2.0f);
     const InkBands::Bands bands = InkBands::of(picture, faceLeft, top, faceRight, bottom, light);
     EXPECT_EQ(bands.count, 1) << "no caption, or one in pieces or on two lines";
@@ -129,7 +130,8 @@ TEST_P(PauseShortcutsRun, TheRowsCaptionsReadAtAPhonesSizeInsideTheirFaces) {
 INSTANTIATE_TEST_SUITE_P(Screens, PauseShortcutsRun,
                          ::testing::Values(Screen{540, 960}, Screen{600, 800}, Screen{960, 540}),
                          [](const ::testing::TestParamInfo<Screen>& shown) {
-                           return std::to_string(shown.param.width) + "x" + std::to_string(shown.param.height);
+                           return std::to_string(shown.param.width) + "x" +
+                                  std::to_string(shown.param.height);
                          });
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(AnimatedButtonLayoutTest, TheOthersSlideIntoAHiddenButtonsRoomAfterItsDea
   EXPECT_EQ(state(2), Row::kShown);
   // Two buttons now, side by side, centred where three were.
   EXPECT_NEAR(x(2) - x(0), (buttons[0]->GetWidth() + buttons[2]->GetWidth()) / 2.0f, 0.02f);
-  EXPECT_NEAR((x(0) - buttons[0]->GetWidth() / 2.0f + x(2) + buttons[2]->GetWidth() / 2.0f) / 2.0f, centre, 0.02f);
+  EXPECT_NEAR((x(0) - buttons[0]->GetWidth() / 2.0f + x(2) + buttons[2]->GetWidth() / 2.0f) / 2.0f, centre,
+              0.02f);
 }
 
 TEST_F(AnimatedButtonLayoutTest, AHideDuringAHideJoinsItAndAShowAndAHideBeforeTheirPhaseCancel) {
