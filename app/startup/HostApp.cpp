@@ -19,6 +19,7 @@
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
 #include "gui/graphics/GUIOpaqueQuads.h"
+#include "gui/graphics/GUIPlainQuads.h"
 #include "host/DrawGate.h"
 #include "host/GlSurface.h"
 #include "host/NetworkType.h"
@@ -134,6 +135,8 @@ namespace {
 
 // The setting that turns the opaque drawing of GUI quads off ("off").
 constexpr const char* kOpaqueGuiQuadsSetting = "render.opaque_gui_quads";
+// The setting that keeps every GUI quad on the kit's whole effect ("off").
+constexpr const char* kPlainGuiQuadsSetting = "render.plain_gui_quads";
 // How long a headless run waits, at most, for a download to end.
 constexpr std::int32_t kHeadlessTransferMilliseconds = 60000;
 // How long a headless run's frame waits, at most, for an awaited answer
@@ -457,6 +460,12 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   UseOpaqueGUIQuads(PlatformLib::platformServices().readSetting(kOpaqueGuiQuadsSetting, opaqueQuads) !=
                         PlatformLib::StoredText::found ||
                     opaqueQuads != "off");
+  // GUI quads at the kit effect's defaults draw with its plain technique:
+  // the same pixels for less work. "off" draws the whole effect, to compare.
+  std::string plainQuads;
+  UsePlainGUIQuads(PlatformLib::platformServices().readSetting(kPlainGuiQuadsSetting, plainQuads) !=
+                       PlatformLib::StoredText::found ||
+                   plainQuads != "off");
 
   // The surface is the window the graphics context draws in.
   Jy::gWindow = session.surface.get();

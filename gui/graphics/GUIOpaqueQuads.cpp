@@ -39,9 +39,16 @@ bool fadeOff(const Jy::EffectMaterial::Parameter* fade) {
 }
 
 bool hasGuiTechnique(const Jy::EffectMaterial& material) {
-  // One technique: every level code draws it.
-  if (material.techniques.count != 1 || material.techniqueIndex != 0) return false;
-  const Jy::EffectMaterial::Technique& technique = material.techniques[material.techniqueIndex];
+  // The whole effect, alone or with the plain one beside it (both make
+  // their alpha alike), drawn at every level code.
+  const std::int32_t count = material.techniques.count;
+  if (count < 1 || count > 2 || material.techniqueIndex != 0) return false;
+  const Jy::EffectMaterial::Technique& technique = material.techniques[0];
+  for (const std::uint8_t level : technique.lod)
+    if (level != 0) return false;
+  if (count == 2 && (material.techniques[1].name.view() != Jy::PureString("GuiPlain") ||
+                     material.techniques[1].passes.count != 1))
+    return false;
   return technique.name.view() == Jy::PureString("Gui") && technique.passes.count == 1;
 }
 

@@ -797,22 +797,32 @@ std::int32_t EffectMaterial::techniqueIndexOf(std::int32_t drawCode) const {
   return techniques[techniqueIndex].lod[(drawCode >> 4) & 15];
 }
 
-const EffectMaterial::Technique& EffectMaterial::techniqueOf(std::int32_t drawCode) const {
-  return techniques[techniqueIndexOf(drawCode)];
+std::int32_t EffectMaterial::drawnTechniqueIndex(const ContextTable& table, std::int32_t drawCode) const {
+  const std::int32_t t = techniqueIndexOf(drawCode);
+  if (techniqueChoice == nullptr) return t;
+  const std::int32_t chosen = techniqueChoice(*this, t);
+  if (chosen < 0 || chosen >= table.techniques.count || table.techniques[chosen] == nullptr) return t;
+  return chosen;
 }
 
 PassParameters* EffectMaterial::passRecord(GraphicsContext& context, std::int32_t drawCode) const {
   ContextTable* table = tableOn(context);
   if (table == nullptr || !table->usable || !hasTechnique()) return nullptr;
-  const std::int32_t t = techniqueIndexOf(drawCode);
+  const std::int32_t t = drawnTechniqueIndex(*table, drawCode);
   const std::int32_t p = drawCode & 15;
   if (table->techniques[t] == nullptr || p >= techniques[t].passes.count) return nullptr;
   return &table->techniques[t][p];
 }
 
 std::uint32_t EffectMaterial::sortHint(GraphicsContext& context, std::uint32_t drawCode) const {
-  const PassParameters* record = passRecord(context, static_cast<std::int32_t>(drawCode));
-  return record != nullptr ? static_cast<std::uint32_t>(record->program) : 0;
+  // The draw code's technique, whatever a draw then chooses: the scene's
+  // order of draws does not follow the materials' values.
+  const ContextTable* table = tableOn(context);
+  if (table == nullptr || !table->usable || !hasTechnique()) return 0;
+  const std::int32_t t = techniqueIndexOf(static_cast<std::int32_t>(drawCode));
+  const std::int32_t p = static_cast<std::int32_t>(drawCode & 15u);
+  if (table->techniques[t] == nullptr || p >= techniques[t].passes.count) return 0;
+  return static_cast<std::uint32_t>(table->techniques[t][p].program);
 }
 
 std::int32_t EffectMaterial::nPasses(GraphicsContext&) const {
@@ -826,7 +836,7 @@ std::int32_t EffectMaterial::begin(GraphicsContext& context, std::int32_t drawCo
   }
   const ContextTable* table = tableOn(context);
   if (table == nullptr || !table->usable || !hasTechnique()) return 0;
-  const Technique& technique = techniqueOf(drawCode);
+  const Technique& technique = techniques[drawnTechniqueIndex(*table, drawCode)];
   if (technique.name.isNull()) return 0;
   const std::int32_t passes = technique.passes.count;
   return (technique.flags & 1u) != 0 ? (passes > 0 ? passes - 1 : 0) : passes;
@@ -932,15 +942,17 @@ void EffectMaterial::endPass(GraphicsContext& context, std::int32_t drawCode) co
 
 void EffectMaterial::end(GraphicsContext& context, std::int32_t drawCode) const {
   if (!hasTechnique()) return;
-  const Technique& technique = techniqueOf(drawCode);
-  if ((technique.flags & 1u) == 0 || technique.passes.count == 0) return;
   const ContextTable* table = tableOn(context);
   if (table == nullptr || !table->usable) return;
-  const PassParameters* records = table->techniques[techniqueIndexOf(drawCode)];
+  const std::int32_t t = drawnTechniqueIndex(*table, drawCode);
+  const Technique& technique = techniques[t];
+  if ((technique.flags & 1u) == 0 || technique.passes.count == 0) return;
+  const PassParameters* records = table->techniques[t];
   if (records != nullptr) setPassState(context, records[technique.passes.count - 1]);
 }
 
 EffectMaterial::OpaqueDrawTest EffectMaterial::opaqueDrawTest = nullptr;
+EffectMaterial::TechniqueChoice EffectMaterial::techniqueChoice = nullptr;
 
 namespace {
 

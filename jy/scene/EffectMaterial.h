@@ -149,6 +149,16 @@ class EffectMaterial
   using OpaqueDrawTest = bool (*)(const EffectMaterial& material);
   static OpaqueDrawTest opaqueDrawTest;
 
+  // The technique a draw of the material uses in place of the one its draw
+  // code names (`technique`), answered by whoever knows the material's
+  // effect from its current values; null, or an answer naming no technique
+  // this context built, keeps the draw code's. begin, beginPass, endPass and
+  // end each ask, so the answer must follow from the values alone. The
+  // scene's order of draws (sortHint, sceneRenderPriority) never asks: it
+  // stays the draw code's technique's.
+  using TechniqueChoice = std::int32_t (*)(const EffectMaterial& material, std::int32_t technique);
+  static TechniqueChoice techniqueChoice;
+
   std::int32_t storedByte = 0;
   Array<Sampler> samplers;
   Array<Technique> techniques;
@@ -166,8 +176,10 @@ class EffectMaterial
   // Whether techniqueIndex names a technique (a record read always does).
   bool hasTechnique() const;
   // The technique a draw code addresses, through the level table.
-  const Technique& techniqueOf(std::int32_t drawCode) const;
   std::int32_t techniqueIndexOf(std::int32_t drawCode) const;
+  // The technique a draw with this code uses: the draw code's, or the one
+  // techniqueChoice answers where this context built it.
+  std::int32_t drawnTechniqueIndex(const ContextTable& table, std::int32_t drawCode) const;
   // The pass record of a draw code on an uploaded context; null when none.
   PassParameters* passRecord(GraphicsContext& context, std::int32_t drawCode) const;
   ContextTable* tableOn(GraphicsContext& context) const;

@@ -43,20 +43,28 @@ void main() {
 }
 // JYEND
 
+// JYBEGIN psGuiPlain
+void main() {
+  vec4 texel = texture2D(textureSampler, o_tex);
+  gl_FragColor = vec4(texel.rgb * color, texel.a * alpha);
+}
+// JYEND
+
 technique Gui { pass P0 { VertexShader = compile glsl vsGui(); PixelShader = compile glsl psGui(); JyCullFace = none; JyBlend = blend; } }
+technique GuiPlain { pass P0 { VertexShader = compile glsl vsGui(); PixelShader = compile glsl psGuiPlain(); JyCullFace = none; JyBlend = blend; } }
 )";
   return source;
 }
 
 const std::string& guiPlainEffectSource() {
   static const std::string source = [] {
+    // Both techniques draw the plain pixel shader: the records of the kit's
+    // materials name two techniques whatever source they draw with.
     std::string text = guiEffectSource();
-    const std::string from = "  float grey = dot(texel.rgb, luminance);\n";
-    const std::string to = "o_pos.y));\n";
-    const std::size_t begin = text.find(from);
-    const std::size_t end = text.find(to, begin);
-    if (begin == std::string::npos || end == std::string::npos) return std::string();
-    text.replace(begin, end + to.size() - begin, "  gl_FragColor = vec4(texel.rgb * color, texel.a * alpha);\n");
+    const std::string from = "PixelShader = compile glsl psGui();";
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return std::string();
+    text.replace(at, from.size(), "PixelShader = compile glsl psGuiPlain();");
     return text;
   }();
   return source;
@@ -65,9 +73,10 @@ const std::string& guiPlainEffectSource() {
 const std::string& guiDotsEffectSource() {
   static const std::string source = [] {
     std::string text = guiEffectSource();
+    // Every occurrence: the whole and the plain pixel shaders alike.
     auto replace = [&text](const std::string& what, const std::string& with) {
-      const std::size_t at = text.find(what);
-      if (at != std::string::npos) text.replace(at, what.size(), with);
+      for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
     };
     replace("uniform vec4 fadeVertical;\n", "uniform vec4 fadeVertical;\nuniform vec4 texelWindow;\n");
     replace("o_tex = tex0;", "o_tex = tex0 * texelWindow.xy;");
@@ -84,11 +93,16 @@ EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::strin
                                        std::int32_t sourceIndex) {
   EffectMaterialRecord r;
   r.name = name;
-  EffectTechnique& technique = r.techniques.emplace_back();
-  technique.name = "Gui";
-  // Blended.
-  technique.flags = 2;
-  technique.passes.push_back({"P0", 0, 0, 0});
+  // The whole effect, then the plain one the GUI draws a quad with while
+  // its material leaves the whole effect's extras at their defaults. Both
+  // blended; every level of the first is itself.
+  for (const char* techniqueName : {"Gui", "GuiPlain"}) {
+    EffectTechnique& technique = r.techniques.emplace_back();
+    technique.name = techniqueName;
+    technique.levels.fill(static_cast<std::uint8_t>(r.techniques.size() - 1));
+    technique.flags = 2;
+    technique.passes.push_back({"P0", 0, 0, 0});
+  }
   r.techniqueIndex = 0;
   r.renderPriority = 1;
   r.parameters = {

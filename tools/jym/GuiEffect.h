@@ -15,6 +15,11 @@
 //                        multiplied by the ramps clamp(1 - p.x + p.y * c)
 //                        and clamp(1 - p.w + p.z * c), c the model-space x
 //                        (or y) of the fragment; zeros fade nothing.
+// Two techniques: "Gui", the whole effect, and "GuiPlain", the same vertex
+// shader with a pixel shader of the texture times the tint and the alpha
+// only. At the saturations', the outline's and the fades' defaults the two
+// give the same pixels; the GUI picks the plain one per draw while a
+// material holds those defaults (gui/graphics/GUIPlainQuads.h).
 
 #include <string>
 
@@ -32,14 +37,13 @@ const std::string& guiEffectSource();
 // plain texture coordinate. The default (1, 1, 0, 0) shows the whole
 // texture as the plain effect does.
 const std::string& guiDotsEffectSource();
-// The same effect without the saturations, the outline and the fade ramps:
-// the texture times the tint and the alpha, for a surface the GUI never
-// greys, outlines or fades by region (the menus' backdrop). At those
-// parameters' defaults it gives the same pixels for a small part of the
-// fragment work, which is most of a menu frame on a software rasteriser.
+// The same effect with both techniques drawing the plain pixel shader, for
+// a surface the GUI never greys, outlines or fades by region (the menus'
+// backdrop): it stays plain whatever its values.
 const std::string& guiPlainEffectSource();
 // A material of the GUI effect showing the texture file (none when empty),
-// drawn after the opaque surfaces; the effect source is the raw-data
+// drawn after the opaque surfaces, with the effect's two techniques (the
+// whole one drawn at every level); the effect source is the raw-data
 // entry at `sourceIndex`.
 EffectMaterialRecord guiEffectMaterial(const std::string& name, const std::string& texture,
                                        std::int32_t sourceIndex = 1);

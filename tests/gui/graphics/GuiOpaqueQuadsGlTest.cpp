@@ -15,6 +15,7 @@
 #include "jy/scene/EffectMaterial.h"
 #include "tests/gui/GUITestSupport.h"
 #include "tests/gui/GuiGlFixture.h"
+#include "tests/gui/graphics/FourModelsFixture.h"
 
 namespace {
 
@@ -29,29 +30,7 @@ bool countedOpaque(const Jy::EffectMaterial& material) {
   return opaque;
 }
 
-// A fixture whose init configuration lists four panel models: each taken
-// as uploaded, drawn from the first up (the higher priority first).
-class FourModelsFixture : public GUITest::GuiGlFixture {
- protected:
-  void takeModels() {
-    for (int i = 0; i < 4; ++i) {
-      const cGraphicsLib::sModelRef ref = GUI::gGUI.GetGraphicsLib().GetModel(i);
-      ASSERT_NE(ref.resource, nullptr);
-      ASSERT_TRUE(ref.resource->IsUploaded());
-      models[i] = ref.resource->GetModel();
-      material(i).renderPriority = 4 - i;
-    }
-  }
-  void TearDown() override {
-    UseOpaqueGUIQuads(false);
-    GUITest::GuiGlFixture::TearDown();
-  }
-  Jy::EffectMaterial& material(int i) {
-    return static_cast<Jy::EffectMaterial&>(models[i]->getMaterialByName("panel"));
-  }
-
-  Jy::Fp::Model* models[4] = {};
-};
+using GUITest::FourModelsFixture;
 
 class GuiOpaqueQuadsGlTest : public FourModelsFixture {
  protected:
@@ -148,6 +127,13 @@ TEST_F(GuiOpaqueQuadsGlTest, OnlyAWholeQuadOfTheGuiEffectOnAnOpaqueTextureIsOpaq
   top.techniques[0].name = Jy::IString(Jy::PureString("Other"));
   EXPECT_FALSE(GUIQuadDrawsOpaque(top));
   top.techniques[0].name = name;
+  EXPECT_TRUE(GUIQuadDrawsOpaque(top));
+  // Beside the whole effect only the plain technique is known.
+  ASSERT_EQ(top.techniques.count, 2);
+  const Jy::IString second = top.techniques[1].name;
+  top.techniques[1].name = Jy::IString(Jy::PureString("Other"));
+  EXPECT_FALSE(GUIQuadDrawsOpaque(top));
+  top.techniques[1].name = second;
   EXPECT_TRUE(GUIQuadDrawsOpaque(top));
 }
 

@@ -229,6 +229,66 @@ TEST_F(EffectMaterialGlTest, EqualSourcesShareProgramsAndTheLastRemovalReleasesT
   EXPECT_EQ(glsl.vertexShaders().count, 0);
 }
 
+std::int32_t gChosenTechnique = -1;
+int gChoiceQuestions = 0;
+
+std::int32_t chosenTechnique(const EffectMaterial&, std::int32_t) {
+  ++gChoiceQuestions;
+  return gChosenTechnique;
+}
+
+TEST_F(EffectMaterialGlTest, ATechniqueChoiceDrawsInPlaceOfTheDrawCodesTechniqueFromBeginToEnd) {
+  // A blue of half alpha over red: the unlit technique writes it whole,
+  // the blended ones mix it; the restoring one turns blending and culling
+  // off at its end.
+  EffectMaterial& m = make(unlit, 1.0f, {0.0f, 0.0f, 1.0f, 0.5f});
+  EffectMaterial& other = make(lit, 1.0f);
+  const std::uint32_t unlitHint = m.sortHint(*context, 0);
+  struct Case {
+    const char* name;
+    std::int32_t answer;
+    bool mixed;
+    bool restored;
+  };
+  const Case cases[] = {
+      {"the draw code's own", unlit, false, false},
+      {"blended", blended, true, false},
+      {"blended, restored at the end", restored, true, true},
+      {"below the techniques", -1, false, false},
+      {"beyond the techniques", 4, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gChosenTechnique = c.answer;
+    gChoiceQuestions = 0;
+    EffectMaterial::techniqueChoice = &chosenTechnique;
+    clear(1, 0, 0);
+    context->setBlending(false);
+    context->setFaceCulling_(Jy::FaceCulling::none);
+    // The restore pass is never drawn: one pass whichever is chosen.
+    EXPECT_EQ(draw(m), 1);
+    EffectMaterial::techniqueChoice = nullptr;
+    EXPECT_GE(gChoiceQuestions, 3) << "begin, beginPass and end each ask";
+    const std::uint32_t pixel = screenPixel();
+    if (c.mixed) {
+      EXPECT_NEAR(static_cast<int>(pixel >> 16), 128, 1);
+      EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 128, 1);
+    } else {
+      EXPECT_EQ(pixel, 0x0000FFu);
+    }
+    EXPECT_EQ(context->blendingEnabled, c.mixed && !c.restored);
+    EXPECT_EQ(context->cullingEnabled, c.restored);
+  }
+
+  // The scene's order follows the draw code's technique, not the choice.
+  gChosenTechnique = lit;
+  EffectMaterial::techniqueChoice = &chosenTechnique;
+  EXPECT_EQ(m.sortHint(*context, 0), unlitHint);
+  EXPECT_NE(m.sortHint(*context, 0), other.sortHint(*context, 0));
+  EXPECT_EQ(m.sceneRenderPriority(), 0);
+  EffectMaterial::techniqueChoice = nullptr;
+}
+
 TEST_F(EffectMaterialGlTest, TheFilteredSourcesCarryOnlyTheirSections) {
   EffectMaterial& m = make(unlit, 1.0f);
   Jy::String vertex;
