@@ -18,6 +18,7 @@
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "gui/graphics/GUIDrawCut.h"
 #include "gui/graphics/GUIOpaqueQuads.h"
 #include "host/DrawGate.h"
 #include "host/GlSurface.h"
@@ -134,6 +135,9 @@ namespace {
 
 // The setting that turns the opaque drawing of GUI quads off ("off").
 constexpr const char* kOpaqueGuiQuadsSetting = "render.opaque_gui_quads";
+// The setting that draws the menus' surfaces whole, hidden parts included
+// ("off").
+constexpr const char* kGuiDrawCutSetting = "render.gui_draw_cut";
 // How long a headless run waits, at most, for a download to end.
 constexpr std::int32_t kHeadlessTransferMilliseconds = 60000;
 // How long a headless run's frame waits, at most, for an awaited answer
@@ -457,6 +461,12 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   UseOpaqueGUIQuads(PlatformLib::platformServices().readSetting(kOpaqueGuiQuadsSetting, opaqueQuads) !=
                         PlatformLib::StoredText::found ||
                     opaqueQuads != "off");
+  // The menus leave out what a later opaque quad hides (the backdrop under
+  // the panels): the same pixels again. "off" draws it, to compare.
+  std::string drawCut;
+  cGUIDrawCut::SetEnabled(PlatformLib::platformServices().readSetting(kGuiDrawCutSetting, drawCut) !=
+                              PlatformLib::StoredText::found ||
+                          drawCut != "off");
 
   // The surface is the window the graphics context draws in.
   Jy::gWindow = session.surface.get();
