@@ -88,6 +88,9 @@ const Road& road() {
     // setting does: the frames before and after on the same machine.
     if (const char* quads = std::getenv("BENCH_OPAQUE_GUI_QUADS"))
       services.overrideSetting("render.opaque_gui_quads", quads);
+    // BENCH_GUI_DRAW_CUT=off draws the menus' backdrop whole, hidden parts
+    // included.
+    if (const char* cut = std::getenv("BENCH_GUI_DRAW_CUT")) services.overrideSetting("render.gui_draw_cut", cut);
     PlatformLib::installPlatformServices(&services);
     char program[] = "pinball";
     char* argv[] = {program, nullptr};

@@ -122,7 +122,10 @@ void cLOMMenuObject::RenderSceneToPrimary() {
   GUI::cGUIParamHolder* holder = GUI::gGUI.GetParamHolder();
   Jy::Graphics* graphics = holder != nullptr ? holder->GetGraphics() : nullptr;
   if (mScene == nullptr || graphics == nullptr) return;
+  // Only this draw of the shared scene is cut: the cut is planned for it.
+  mScene->drawCut = &mDrawCut;
   mScene->render(*graphics, Jy::RenderFlags{});
+  mScene->drawCut = nullptr;
 }
 
 void cLOMMenuObject::FinishPrimaryRender(std::int32_t flags) {

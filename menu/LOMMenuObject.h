@@ -4,6 +4,7 @@
 
 #include "gui/ClassRTI.h"
 #include "gui/GUILayer.h"
+#include "gui/graphics/GUIDrawCut.h"
 #include "jy/core/String.h"
 
 namespace Jy {
@@ -74,7 +75,8 @@ class cLOMMenuObject {
   // Unless kTargetPrepared: the main frame buffer, the full viewport, glow
   // amount 0. Then with kClearDepth the depth buffer is cleared.
   void PreparePrimaryRender(std::int32_t flags);
-  // The GUI scene through its current camera.
+  // The GUI scene through its current camera, each surface left out where
+  // a later opaque quad covers it (the menus' backdrop under the panels).
   void RenderSceneToPrimary();
   // Unless kTargetPrepared: the display manager's post effect.
   void FinishPrimaryRender(std::int32_t flags);
@@ -95,6 +97,7 @@ class cLOMMenuObject {
  private:
   GUI::tGUILayerList mLayers;
   Jy::Fp::Scene* mScene = nullptr;
+  cGUIDrawCut mDrawCut;
 };
 
 // The class record of the registered hosts: a host built from a config takes

@@ -18,6 +18,7 @@
 #include "content/TableInfoHolder.h"
 #include "content/UserProfile.h"
 #include "gui/GUI.h"
+#include "gui/graphics/GUIDrawCut.h"
 #include "gui/graphics/GUIOpaqueQuads.h"
 #include "gui/graphics/GUIPlainQuads.h"
 #include "host/DrawGate.h"
@@ -137,6 +138,16 @@ namespace {
 constexpr const char* kOpaqueGuiQuadsSetting = "render.opaque_gui_quads";
 // The setting that keeps every GUI quad on the kit's whole effect ("off").
 constexpr const char* kPlainGuiQuadsSetting = "render.plain_gui_quads";
+// The setting that draws the menus' surfaces whole, hidden parts included
+// ("off").
+constexpr const char* kGuiDrawCutSetting = "render.gui_draw_cut";
+// Whether a drawing setting is stored as "off"; unset means on.
+bool settingIsOff(const char* name) {
+  std::string value;
+  return PlatformLib::platformServices().readSetting(name, value) == PlatformLib::StoredText::found &&
+         value == "off";
+}
+
 // How long a headless run waits, at most, for a download to end.
 constexpr std::int32_t kHeadlessTransferMilliseconds = 60000;
 // How long a headless run's frame waits, at most, for an awaited answer
@@ -456,16 +467,13 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
 
   // GUI quads that cover what lies beneath them are drawn without blending:
   // the same pixels for less work. "off" blends every quad, to compare.
-  std::string opaqueQuads;
-  UseOpaqueGUIQuads(PlatformLib::platformServices().readSetting(kOpaqueGuiQuadsSetting, opaqueQuads) !=
-                        PlatformLib::StoredText::found ||
-                    opaqueQuads != "off");
+  UseOpaqueGUIQuads(!settingIsOff(kOpaqueGuiQuadsSetting));
   // GUI quads at the kit effect's defaults draw with its plain technique:
   // the same pixels for less work. "off" draws the whole effect, to compare.
-  std::string plainQuads;
-  UsePlainGUIQuads(PlatformLib::platformServices().readSetting(kPlainGuiQuadsSetting, plainQuads) !=
-                       PlatformLib::StoredText::found ||
-                   plainQuads != "off");
+  UsePlainGUIQuads(!settingIsOff(kPlainGuiQuadsSetting));
+  // The menus leave out what a later opaque quad hides (the backdrop under
+  // the panels): the same pixels again. "off" draws it, to compare.
+  cGUIDrawCut::SetEnabled(!settingIsOff(kGuiDrawCutSetting));
 
   // The surface is the window the graphics context draws in.
   Jy::gWindow = session.surface.get();

@@ -51,7 +51,10 @@ cGUIManagedModelResource::~cGUIManagedModelResource() {
 
 void cGUIManagedModelResource::OnUpload(Jy::GraphicsContext& context) {
   const bool frees = mLibrary.FreesTexturesFromMainMemory();
-  mModel->upload(context, frees && !mTemplate);
+  // The meshes keep their vertices (a GUI model is a few quads): a scene's
+  // draw cut reads from them where an opaque quad lies on the screen. Only
+  // the textures' pixels go when the library frees them.
+  mModel->upload(context, false);
   mModel->uploadTextures(context, frees);
   mContext = &context;
 }

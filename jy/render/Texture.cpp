@@ -164,6 +164,25 @@ bool reloadPixels(PlaneTexture& texture) {
   return true;
 }
 
+// The opaque middle of each of the first `levels` levels of the array as
+// GL was given it (`from`: the texture or its decoded copy); none known when
+// a level's format is not looked into.
+void recordOpaqueMiddles(PlaneTexture& texture, const PlaneTexture& from, std::int32_t levels) {
+  texture.opaqueMiddles.removeAll();
+  const std::uint8_t* level = from.pixels;
+  for (std::int32_t i = 0; i < levels && level != nullptr; ++i) {
+    const std::int32_t w = std::max(1, from.width >> i);
+    const std::int32_t h = std::max(1, from.height >> i);
+    TexelRect middle;
+    if (!levelOpaqueRect(from.format, level, w, h, middle)) {
+      texture.opaqueMiddles.removeAll();
+      return;
+    }
+    texture.opaqueMiddles.add(middle);
+    level += pixelLevelSizeInBytes(from.format, w, h);
+  }
+}
+
 void uploadMissing(GLenum target) {
   glTexImage2D(target, 0, GL_RGBA, kMissingTextureEdge, kMissingTextureEdge, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                missingTexturePixels());
@@ -316,6 +335,7 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
       }
       if (how.kind == GlUpload::none) warnUndrawable(*this, format);
       opaqueTexels = false;
+      opaqueMiddles.removeAll();
       bitmapRepository.noteMissing(name);
       setFilters(GL_TEXTURE_2D, false);
       uploadMissing(GL_TEXTURE_2D);
@@ -342,6 +362,7 @@ void PlaneTexture::upload(GraphicsContext& context, bool freeAfterwards) {
         if (i >= skip) uploadLevel(GL_TEXTURE_2D, i - skip, how, from.format, w, h, source, bytes);
         source += bytes;
       }
+      recordOpaqueMiddles(*this, from, skip == 0 ? (mipmapped ? nMipmaps : 1) : 0);
     }
   }
   ++slot.uploadCount;
@@ -371,6 +392,7 @@ void PlaneTexture::createOn(GraphicsContext& context) {
   if (slot.uploadCount == 0) createName(context, *this, slot, GL_TEXTURE_2D);
   slot.uploadCount = 1;
   opaqueTexels = false;
+  opaqueMiddles.removeAll();
   for (std::int32_t i = 0; i < nMipmaps; ++i) {
     glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(glFormat), std::max(1, width >> i),
                  std::max(1, height >> i), 0, glFormat, type, nullptr);
@@ -390,6 +412,7 @@ void PlaneTexture::setMipmap(GraphicsContext& context, std::int32_t level, const
   const std::int32_t w = std::max(1, width >> level);
   const std::int32_t h = std::max(1, height >> level);
   opaqueTexels = false;
+  opaqueMiddles.removeAll();
   if (format == PixelFormat::R8G8B8A8) {
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
   } else if (format == PixelFormat::R4G4B4A4) {

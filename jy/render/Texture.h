@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <new>
 
+#include "jy/containers/DynamicArray.h"
 #include "jy/core/SharedPointer.h"
 #include "jy/core/String.h"
 #include "jy/render/GraphicsResource.h"
+#include "jy/render/OpaqueMiddle.h"
 #include "jy/render/PixelFormat.h"
 
 namespace Jy {
@@ -180,6 +182,12 @@ class PlaneTexture : public Texture {
   std::int32_t nMipmaps = 0;
   PixelFormat format = PixelFormat::None;
   std::uint8_t* pixels = nullptr;
+  // One entry per level GL may sample (the first only without a mip
+  // filter): the largest rectangle of that level's texels GL samples alpha
+  // 1 from, as the texture was last uploaded from its pixels. Empty when
+  // not known (as for opaqueTexels), or when GL was given fewer levels than
+  // the array holds.
+  DynamicArray<TexelRect> opaqueMiddles;
 };
 
 // Six square faces in GL order (+X, -X, +Y, -Y, +Z, -Z), each all its levels.

@@ -253,6 +253,7 @@ void tScene<C>::render_(Graphics& graphics, const RenderFlags& flags) {
     }
   };
   if (renderNodes.count > 1) renderNodes.quickSort(0, renderNodes.count - 1, ByKey{});
+  if (drawCut != nullptr) planCut(graphics, flags.drawCode);
 
   const auto drawCode = static_cast<std::int32_t>(flags.drawCode);
   for (std::int32_t start = 0; start < renderNodes.count;) {
@@ -264,12 +265,8 @@ void tScene<C>::render_(Graphics& graphics, const RenderFlags& flags) {
     const std::int32_t passes = material.begin(context, drawCode);
     for (std::int32_t k = 0; k < passes; ++k) {
       PassParameters_* parameters = material.beginPass(context, drawCode + k);
-      for (std::int32_t n = start; n < end; ++n) {
-        const RenderNode& renderNode = renderNodes.items[n];
-        renderNode.surface->render(
-            graphics, parameters, renderMatricesOf(renderNode.index),
-            passArgument(static_cast<std::uint32_t>(drawCode + k), cullCodes.items[renderNode.index]));
-      }
+      for (std::int32_t n = start; n < end; ++n)
+        drawNode(graphics, n, parameters, static_cast<std::uint32_t>(drawCode + k));
       material.endPass(context, drawCode + k);
     }
     material.end(context, passes > 0 ? drawCode + passes : drawCode);
@@ -278,6 +275,36 @@ void tScene<C>::render_(Graphics& graphics, const RenderFlags& flags) {
 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+template <class C>
+void tScene<C>::planCut(Graphics& graphics, std::uint32_t drawCode) {
+  cutDraws_.removeAll();
+  for (const RenderNode& renderNode : renderNodes) {
+    cutDraws_.add(SceneDrawCut::Draw{renderables.items[renderNode.index], renderNode.surface,
+                                     renderMatricesOf(renderNode.index)});
+  }
+  drawCut->plan(graphics, cutDraws_.items, cutDraws_.count, drawCode);
+}
+
+template <class C>
+void tScene<C>::drawNode(Graphics& graphics, std::int32_t n, PassParameters_* parameters, std::uint32_t pass) {
+  const RenderNode& renderNode = renderNodes.items[n];
+  const float* matrices = renderMatricesOf(renderNode.index);
+  const std::uint32_t argument = passArgument(pass, cullCodes.items[renderNode.index]);
+  const ScissorBox* boxes = nullptr;
+  std::int32_t count = 0;
+  if (drawCut == nullptr || !drawCut->boxesOf(n, boxes, count)) {
+    renderNode.surface->render(graphics, parameters, matrices, argument);
+    return;
+  }
+  if (count <= 0) return;
+  glEnable(GL_SCISSOR_TEST);
+  for (std::int32_t b = 0; b < count; ++b) {
+    glScissor(boxes[b].x, boxes[b].y, boxes[b].width, boxes[b].height);
+    renderNode.surface->render(graphics, parameters, matrices, argument);
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 template <class C>

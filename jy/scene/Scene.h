@@ -14,12 +14,14 @@
 #include "jy/containers/DynamicArray.h"
 #include "jy/core/Log.h"
 #include "jy/scene/Model.h"
+#include "jy/scene/SceneDrawCut.h"
 
 namespace Jy {
 
 class Graphics;
 class GraphicsContext;
 class Material;
+class PassParameters_;
 class UpdateableGraphicsResource;
 class UploadRepository;
 struct RenderFlags;
@@ -81,6 +83,9 @@ class tScene {
   DynamicArray<UpdateableGraphicsResource*> perFrameResources;
   // When set, rendering uses it; otherwise the camera at cameraIndex, if any.
   Fp::Camera* explicitCamera = nullptr;
+  // When set, asked each frame which draws are left out where later ones
+  // hide them (not owned).
+  SceneDrawCut* drawCut = nullptr;
   std::int32_t cameraIndex = -1;
 
   tScene() = default;
@@ -137,6 +142,12 @@ class tScene {
   }
 
  private:
+  // The draws of the current frame when a cut is installed, for it.
+  void planCut(Graphics& graphics, std::uint32_t drawCode);
+  // Draws node n of the sorted list for one pass, whole or as the cut says.
+  void drawNode(Graphics& graphics, std::int32_t n, PassParameters_* parameters, std::uint32_t pass);
+
+  DynamicArray<SceneDrawCut::Draw> cutDraws_;
   // No hole lies below this position (the renderables list is changed only
   // through the operations above), so an addition need not scan the front.
   std::int32_t firstHole_ = 0;

@@ -24,6 +24,8 @@ namespace GUITest {
 // writes its init configuration to cfg/preinit.cfg and starts the GUI root.
 class GuiGlFixture : public JyTest::GlFixture {
  protected:
+  explicit GuiGlFixture(int pixels = 8) : JyTest::GlFixture(pixels) {}
+
   void SetUp() override {
     JyTest::GlFixture::SetUp();
     if (HasFatalFailure()) return;

@@ -812,11 +812,12 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                std::filesystem::copy_options::overwrite_existing);
   }
 
-  // GUI quads that cover what lies beneath them are drawn without blending:
-  // the same road with every quad blended gives every frame up to the table
-  // screen (the start-up screen, the collection, the group and the table
-  // screen, their slides included) bit for bit alike. The road above drew
-  // only the frames it keeps; these two runs draw every frame of that
+  // GUI quads that cover what lies beneath them are drawn without blending,
+  // and the backdrop is left out under the panels' opaque middles: the same
+  // road with every quad blended and drawn whole gives every frame up to the
+  // table screen (the start-up screen, the collection, the group and the
+  // table screen, their slides included) bit for bit alike. The road above
+  // drew only the frames it keeps; these two runs draw every frame of that
   // stretch.
   {
     constexpr int kBlendedFrames = 741;
@@ -827,7 +828,8 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
       ASSERT_EQ(ProgramRun::runPinball("--headless --frames " + std::to_string(kBlendedFrames) +
                                            " --size 270x480 --input '" PINBALL_MENU_ROAD "' --trace '" +
                                            (opaque ? opaqueTrace : blendedTrace) +
-                                           "' --setting render.opaque_gui_quads=" + (opaque ? "on" : "off"),
+                                           "' --setting render.opaque_gui_quads=" + (opaque ? "on" : "off") +
+                                           " --setting render.gui_draw_cut=" + (opaque ? "on" : "off"),
                                        dir_ + "/" + name + ".txt", output, dir_ + "/home-" + name),
                 0)
           << output;
