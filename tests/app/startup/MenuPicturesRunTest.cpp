@@ -813,8 +813,9 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
   }
 
   // GUI quads that cover what lies beneath them are drawn without blending,
-  // and the backdrop is left out under the panels' opaque middles: the same
-  // road with every quad blended and drawn whole gives every frame up to the
+  // quads at the effect's defaults with its plain technique, and the
+  // backdrop is left out under the panels' opaque middles: the same road
+  // with every quad blended, on the whole effect and drawn whole gives every frame up to the
   // table screen (the start-up screen, the collection, the group and the
   // table screen, their slides included) bit for bit alike. The road above
   // drew only the frames it keeps; these two runs draw every frame of that
@@ -829,7 +830,8 @@ TEST_F(MenuPicturesRun, EveryScreenOfTheRoadIsArtAndTheGroupShowsTheTablesIcon) 
                                            " --size 270x480 --input '" PINBALL_MENU_ROAD "' --trace '" +
                                            (opaque ? opaqueTrace : blendedTrace) +
                                            "' --setting render.opaque_gui_quads=" + (opaque ? "on" : "off") +
-                                           " --setting render.gui_draw_cut=" + (opaque ? "on" : "off"),
+                                           " --setting render.gui_draw_cut=" + (opaque ? "on" : "off") +
+                                           " --setting render.plain_gui_quads=" + (opaque ? "on" : "off"),
                                        dir_ + "/" + name + ".txt", output, dir_ + "/home-" + name),
                 0)
           << output;
