@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gui/graphics/GUICoverMath.h"
+#include "gui/graphics/GUIKitMaterial.h"
 #include "jy/render/EffectStateTables.h"
 #include "jy/render/Graphics.h"
 #include "jy/render/GraphicsContext.h"
@@ -23,44 +24,31 @@ namespace {
 using Jy::EffectMaterial;
 using Jy::MultiStreamStaticMeshSurface;
 
-// The lines of the GUI kit's effect the cut relies on: the vertex placed by
-// its world x view x projection, the texture read at the vertex's own
-// coordinates, and the alpha made of the texel's alpha times the rest (the
-// full effect's and the plain one's).
+// The lines of the GUI kit's effect the cut relies on beside its alpha
+// lines: the vertex placed by its world x view x projection and the
+// texture read at the vertex's own coordinates.
 constexpr std::string_view kPositionLine = "gl_Position = pos * worldViewProjection;";
 constexpr std::string_view kTexCoordLine = "o_tex = tex0;";
-constexpr std::string_view kTexelLine = "vec4 texel = texture2D(textureSampler, o_tex);";
-constexpr std::string_view kAlphaLine =
-    "gl_FragColor = vec4(rgb, texel.a * alpha * ramps(fadeHorizontal, o_pos.x) * ramps(fadeVertical, "
-    "o_pos.y));";
-constexpr std::string_view kPlainAlphaLine = "gl_FragColor = vec4(texel.rgb * color, texel.a * alpha);";
 constexpr std::int32_t kSourceAlphaOver = Jy::GlEnum::srcAlpha << 16 | Jy::GlEnum::oneMinusSrcAlpha;
 // Normalised device depths closer than this are not told apart (a 24-bit
 // depth buffer keeps steps of about 1e-7).
 constexpr float kDepthMargin = 1e-5f;
 
-bool hasLine(const EffectMaterial& material, std::string_view line) {
-  const Jy::PureString source = material.effectHeader.view();
-  if (source.data == nullptr || source.length <= 0) return false;
-  return std::string_view(source.data, static_cast<std::size_t>(source.length)).find(line) != std::string_view::npos;
-}
-
-// A material of the kit's effect whose one pass sets nothing but face
-// culling and blending: depth tested and written as the scene sets it.
+// A material of the kit's effect whose pass sets nothing but face culling
+// and blending: depth tested and written as the scene sets it. The plain
+// technique beside the whole one has the same pass states.
 const EffectMaterial* kitMaterial(const Jy::Fp::RenderableSurface& surface) {
   Jy::Material* base = surface.material();
   if (base == nullptr || !base->isInstanceOf(EffectMaterial::staticTypeInfo())) return nullptr;
   const auto& material = static_cast<const EffectMaterial&>(*base);
-  if (material.techniques.count != 1 || material.techniqueIndex != 0) return nullptr;
-  const EffectMaterial::Technique& technique = material.techniques[0];
-  if (!(technique.name.view() == Jy::PureString("Gui")) || technique.passes.count != 1 ||
-      (technique.flags & 1u) != 0)
-    return nullptr;
+  if (!GUIKitMaterial::hasKitTechniques(material)) return nullptr;
+  const EffectMaterial::Technique& technique = material.techniques[GUIKitMaterial::kWholeTechnique];
+  if ((technique.flags & 1u) != 0) return nullptr;
   for (const Jy::StateEntry& state : technique.passes[0].compiledStates) {
     if (state.id != Jy::GlState::cullFace && state.id != Jy::GlState::blend && state.id != Jy::GlState::blendFunc)
       return nullptr;
   }
-  return hasLine(material, kPositionLine) ? &material : nullptr;
+  return GUIKitMaterial::hasLine(material, kPositionLine) ? &material : nullptr;
 }
 
 // Whatever lay beneath, the pass's colour is its fragment's: blending off,
@@ -69,7 +57,7 @@ bool overwrites(const EffectMaterial& material) {
   bool blendSet = false;
   bool blending = false;
   std::int32_t function = 0;
-  for (const Jy::StateEntry& state : material.techniques[0].passes[0].compiledStates) {
+  for (const Jy::StateEntry& state : material.techniques[GUIKitMaterial::kWholeTechnique].passes[0].compiledStates) {
     if (state.id == Jy::GlState::blend) {
       blendSet = true;
       blending = state.value != 0;
@@ -80,36 +68,12 @@ bool overwrites(const EffectMaterial& material) {
   return blendSet && (!blending || function == kSourceAlphaOver);
 }
 
-const EffectMaterial::Parameter* parameterOf(const EffectMaterial& material, const char* name, std::int32_t type) {
-  const std::int32_t index = material.findParameterIndexByName(Jy::PureString(name));
-  if (index < 0 || index >= material.parameters.count) return nullptr;
-  const EffectMaterial::Parameter& parameter = material.parameters[index];
-  return parameter.type == type ? &parameter : nullptr;
-}
-
-float wordOf(const EffectMaterial::Parameter& parameter, std::int32_t word) {
-  float value = 0.0f;
-  std::memcpy(&value, &parameter.value[word], sizeof value);
-  return value;
-}
-
-bool fadeOff(const EffectMaterial::Parameter* fade) {
-  if (fade == nullptr) return false;
-  for (std::int32_t word = 0; word < 4; ++word)
-    if (wordOf(*fade, word) != 0.0f) return false;
-  return true;
-}
-
 // The texture a kit material draws at alpha 1 on every texel it samples
 // opaque, or null.
 const Jy::PlaneTexture* opaqueDrawnTexture(const EffectMaterial& material, Jy::GraphicsContext& context) {
-  if (!overwrites(material) || !hasLine(material, kTexCoordLine) || !hasLine(material, kTexelLine) ||
-      !(hasLine(material, kAlphaLine) || hasLine(material, kPlainAlphaLine)))
-    return nullptr;
-  const auto* alpha = parameterOf(material, "alpha", EffectMaterial::typeFloat);
-  if (alpha == nullptr || !(wordOf(*alpha, 0) >= 1.0f)) return nullptr;
-  if (!fadeOff(parameterOf(material, "fadeHorizontal", EffectMaterial::typeFloat4)) ||
-      !fadeOff(parameterOf(material, "fadeVertical", EffectMaterial::typeFloat4)))
+  using namespace GUIKitMaterial;
+  if (!overwrites(material) || !hasLine(material, kTexCoordLine) || !hasKitAlphaLines(material) ||
+      !drawnAtTexelAlpha(material))
     return nullptr;
   const auto* sampler = parameterOf(material, "textureSampler", EffectMaterial::typeTexture);
   if (sampler == nullptr || !sampler->texture) return nullptr;
