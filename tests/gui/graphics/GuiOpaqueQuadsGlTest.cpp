@@ -191,11 +191,7 @@ class GuiPlainEffectGlTest : public FourModelsFixture {
   void SetUp() override {
     GUITest::GuiGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    // A texture of four colours, one texel half see-through.
-    files.put("gfx/four.jyt", JyTool::encodePlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, 1,
-                                                     {250, 30, 60, 255, 20, 200, 90, 255, 70, 110, 240, 128,
-                                                      255, 255, 255, 255}));
-    files.put("gfx/whole.jym", JyTool::writeModel(JyTool::guiPanelModel(1.5f, 1.5f, "four.jyt")));
+    putFourColours();
     files.put("gfx/plain.jym", plainModel(1.5f, "four.jyt"));
     files.put("gfx/plainwhite.jym", plainModel(1.5f, "white.jyt"));
     startGui(

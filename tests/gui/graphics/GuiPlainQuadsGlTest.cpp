@@ -53,11 +53,7 @@ class GuiPlainQuadsGlTest : public GUITest::FourModelsFixture {
   void SetUp() override {
     GUITest::GuiGlFixture::SetUp();
     if (HasFatalFailure()) return;
-    // Four colours of different greys, one texel half see-through.
-    files.put("gfx/four.jyt", JyTool::encodePlaneJyt(2, 2, Jy::PixelFormat::R8G8B8A8, 1,
-                                                     {250, 30, 60, 255, 20, 200, 90, 255, 70, 110, 240, 128,
-                                                      255, 255, 255, 255}));
-    files.put("gfx/whole.jym", JyTool::writeModel(JyTool::guiPanelModel(1.5f, 1.5f, "four.jyt")));
+    putFourColours();
     JyTool::ModelFile single = JyTool::guiPanelModel(1.5f, 1.5f, "four.jyt");
     JyTool::EffectMaterialRecord record = JyTool::guiEffectMaterial("panel", "four.jyt");
     record.techniques.resize(1);
