@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "gui/GUI.h"
@@ -18,6 +17,7 @@
 #include "jy/scene/Space.h"
 #include "tests/gui/GUITestSupport.h"
 #include "tests/gui/GuiGlFixture.h"
+#include "tests/gui/graphics/MaterialValues.h"
 
 namespace {
 
@@ -97,14 +97,9 @@ class GuiDrawCutGlTest : public GUITest::GuiGlFixture {
     Jy::EffectMaterial& m = material(i);
     m.animatableSet(m.getParameterIndexByName("color"), Jy::Point3_float{r, g, b});
   }
-  void setFloat(int i, const char* name, float value) {
-    Jy::EffectMaterial& m = material(i);
-    m.animatableSet(m.getParameterIndexByName(name), value);
-  }
+  void setFloat(int i, const char* name, float value) { GUITest::setFloat(material(i), name, value); }
   void setFloat4(int i, const char* name, const float (&value)[4]) {
-    Jy::EffectMaterial& m = material(i);
-    std::memcpy(m.parameters[m.getParameterIndexByName(name)].value, value, sizeof value);
-    m.instanceHashDirty = true;
+    GUITest::setFloat4(material(i), name, value);
   }
 
   // The three models drawn over black, with the cut or without.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "gui/GUI.h"
@@ -16,6 +15,7 @@
 #include "tests/gui/GUITestSupport.h"
 #include "tests/gui/GuiGlFixture.h"
 #include "tests/gui/graphics/FourModelsFixture.h"
+#include "tests/gui/graphics/MaterialValues.h"
 
 namespace {
 
@@ -54,14 +54,9 @@ class GuiOpaqueQuadsGlTest : public FourModelsFixture {
   }
 
   cGraphicsLib& lib() { return GUI::gGUI.GetGraphicsLib(); }
-  void setFloat(int panel, const char* name, float value) {
-    Jy::EffectMaterial& m = material(panel);
-    m.animatableSet(m.getParameterIndexByName(name), value);
-  }
+  void setFloat(int panel, const char* name, float value) { GUITest::setFloat(material(panel), name, value); }
   void setFloat4(int panel, const char* name, const float (&value)[4]) {
-    Jy::EffectMaterial& m = material(panel);
-    std::memcpy(m.parameters[m.getParameterIndexByName(name)].value, value, sizeof value);
-    m.instanceHashDirty = true;
+    GUITest::setFloat4(material(panel), name, value);
   }
   void tint(int panel, float r, float g, float b) {
     Jy::EffectMaterial& m = material(panel);

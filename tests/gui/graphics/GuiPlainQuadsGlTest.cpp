@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -17,6 +16,7 @@
 #include "jy/scene/EffectMaterial.h"
 #include "tests/gui/GUITestSupport.h"
 #include "tests/gui/graphics/FourModelsFixture.h"
+#include "tests/gui/graphics/MaterialValues.h"
 
 namespace {
 
@@ -69,14 +69,9 @@ class GuiPlainQuadsGlTest : public GUITest::FourModelsFixture {
     gAnswers.clear();
   }
 
-  void setFloat(int panel, const char* name, float value) {
-    Jy::EffectMaterial& m = material(panel);
-    m.animatableSet(m.getParameterIndexByName(name), value);
-  }
+  void setFloat(int panel, const char* name, float value) { GUITest::setFloat(material(panel), name, value); }
   void setFloat4(int panel, const char* name, const float (&value)[4]) {
-    Jy::EffectMaterial& m = material(panel);
-    std::memcpy(m.parameters[m.getParameterIndexByName(name)].value, value, sizeof value);
-    m.instanceHashDirty = true;
+    GUITest::setFloat4(material(panel), name, value);
   }
   void tint(int panel, float r, float g, float b, float alpha) {
     Jy::EffectMaterial& m = material(panel);
