@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "jy/containers/DynamicArray.h"
+#include "jy/render/OpaqueMiddle.h"
 #include "jy/scene/SceneDrawCut.h"
 
 // Leaves a GUI scene's surfaces out where a quad drawn later in the same
@@ -40,16 +41,9 @@ class cGUIDrawCut final : public Jy::SceneDrawCut {
   static bool IsEnabled() { return sEnabled; }
 
   // A rectangle of whole pixels, x0..x1 - 1 and y0..y1 - 1 from the bottom
-  // left of the target.
-  struct PixelBox {
-    std::int32_t x0 = 0;
-    std::int32_t y0 = 0;
-    std::int32_t x1 = 0;
-    std::int32_t y1 = 0;
-
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    std::int64_t area() const { return empty() ? 0 : std::int64_t{x1 - x0} * (y1 - y0); }
-  };
+  // left of the target: the same half-open rectangle of cells as a
+  // texture's opaque middle.
+  using PixelBox = Jy::TexelRect;
 
  private:
   // What the plan knows of one draw.
