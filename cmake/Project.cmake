@@ -58,6 +58,55 @@ function(pinball_library target)
   endif()
 endfunction()
 
+# Test programs compile in unity batches of PINBALL_TEST_UNITY_BATCH sources
+# (cmake/unity_tests.py says how each file is wrapped); 1 compiles each
+# source alone. Most of a test source's compile is the standard library and
+# GoogleTest it parses, and a batch parses them once.
+set(PINBALL_TEST_UNITY_BATCH 8 CACHE STRING "test sources compiled together (1: none)")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# pinball_unity_batches(<target> <source>...): replaces the target's sources
+# by the batches the plan makes of them; the batch files are written at build
+# time, again whenever a member changes, so a member's new #include is
+# hoisted with the rest.
+function(pinball_unity_batches target)
+  if(PINBALL_TEST_UNITY_BATCH LESS 2)
+    return()
+  endif()
+  set(script ${PROJECT_SOURCE_DIR}/cmake/unity_tests.py)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${script} plan ${PINBALL_TEST_UNITY_BATCH}
+            ${CMAKE_CURRENT_BINARY_DIR}/unity ${target} ${ARGN}
+    OUTPUT_VARIABLE plan RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cmake/unity_tests.py could not plan ${target}")
+  endif()
+  string(REPLACE "\n" ";" lines "${plan}")
+  set(compiled)
+  set(batches)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^alone (.*)$")
+      list(APPEND compiled ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^batch ([^|]*)[|](.*)$")
+      set(batch ${CMAKE_MATCH_1})
+      string(REPLACE "|" ";" members "${CMAKE_MATCH_2}")
+      add_custom_command(OUTPUT ${batch}
+        COMMAND ${Python3_EXECUTABLE} ${script} write ${batch} ${members}
+        DEPENDS ${script} ${members}
+        COMMENT "Batching test sources into ${batch}" VERBATIM)
+      list(APPEND compiled ${batch})
+      list(APPEND batches ${batch})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${compiled})
+  if(batches)
+    # Written by a target of their own: a command of the program's would wait
+    # for every library the program links before the first batch compiles.
+    add_custom_target(${target}_batches DEPENDS ${batches})
+    add_dependencies(${target} ${target}_batches)
+  endif()
+endfunction()
+
 # pinball_test_suite(<name> [PER_CASE] LIBS ...): one GoogleTest executable of
 # every .cpp in the calling folder, registered with CTest in entries of about
 # 25 tests each (GoogleTest's own sharding), or test by test with PER_CASE,
@@ -73,6 +122,7 @@ function(pinball_test_suite name)
     return()
   endif()
   add_executable(${name} ${sources})
+  pinball_unity_batches(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support pinball_test_platform GTest::gtest_main GTest::gmock Threads::Threads)
   # The code under test is optimised in its libraries; the test bodies need
   # no -O3 and compile in about two thirds of the time at -O1 (gcc's flow

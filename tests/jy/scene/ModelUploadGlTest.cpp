@@ -56,7 +56,7 @@ TEST_F(ModelUploadTest, SurfacesAndTexturesGoUpAndComeDownTogether) {
   t.model.upload(*context, false);
   EXPECT_TRUE(t.materialsUploadedTo(*context));
   EXPECT_NE(JyTest::glNameOn(*context, *t.texture), 0u);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   t.model.removeFrom(*context);
   EXPECT_FALSE(JyTest::PlainMaterial::uploaded(*t.meta.materials.items[0], *context));
   EXPECT_EQ(JyTest::glNameOn(*context, *t.texture), 0u);

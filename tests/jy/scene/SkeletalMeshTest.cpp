@@ -451,13 +451,13 @@ class SkinnedCylinderGlTest : public ::testing::Test {
 
   void draw() {
     scene.updateOn(*context);
-    glViewport(0, 0, kSize, kSize);
+    ::glViewport(0, 0, kSize, kSize);
     // The scene leaves clearing to its owner: depth writes must be on for it.
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ::glDepthMask(GL_TRUE);
+    ::glClearColor(0, 0, 0, 1);
+    ::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene.render(*graphics, RenderFlags{});
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
   // Whether the pixel showing world point (x, ·, z) has the cylinder's
@@ -466,7 +466,7 @@ class SkinnedCylinderGlTest : public ::testing::Test {
     const int px = static_cast<int>((x + kViewHalf) / (2 * kViewHalf) * kSize);
     const int py = static_cast<int>((z - kViewCentreZ + kViewHalf) / (2 * kViewHalf) * kSize);
     unsigned char rgba[4] = {};
-    glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    ::glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return rgba[0] > 200 && rgba[1] > 150 && rgba[2] < 80;
   }
 
@@ -477,14 +477,14 @@ class SkinnedCylinderGlTest : public ::testing::Test {
     std::vector<float> expected(static_cast<std::size_t>(12 * s.nJoints()));
     MultiStreamSkeletalMeshSurface::fillPalette(s.vertexMatrices.items, s.nJoints(), expected.data());
     GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    ::glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     ASSERT_NE(program, 0);
     for (int k = 0; k < 3 * s.nJoints(); ++k) {
       const std::string name = "jointMatrices[" + std::to_string(k) + "]";
-      const GLint at = glGetUniformLocation(static_cast<GLuint>(program), name.c_str());
+      const GLint at = ::glGetUniformLocation(static_cast<GLuint>(program), name.c_str());
       ASSERT_GE(at, 0) << name;
       float v[4] = {};
-      glGetUniformfv(static_cast<GLuint>(program), at, v);
+      ::glGetUniformfv(static_cast<GLuint>(program), at, v);
       for (int c = 0; c < 4; ++c)
         EXPECT_EQ(v[c], expected[static_cast<std::size_t>(4 * k + c)]) << name << " " << c;
     }

@@ -28,8 +28,6 @@
 
 #include "tests/tools/localserver/RealWait.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
