@@ -6,7 +6,9 @@
 // table, its result screen and the pause menu. After each frame the drawing
 // is finished (glFinish) and the frame's process CPU time (the software
 // rasteriser's threads included) and wall time are taken. A screen's frames
-// are sampled once it has been on top for a while, so its slide-in is over.
+// are sampled once it has been on top for a while, so its slide-in is over;
+// the result screen's once more after it has stood long enough for the
+// table's camera beneath it to come to rest.
 //
 // The engine starts once per process, so the road runs once, at the first
 // benchmark; each benchmark then replays its screen's recorded frames as
@@ -40,6 +42,11 @@ namespace {
 // its frames each benchmark takes.
 constexpr int kSettleFrames = 20;
 constexpr int kSamples = 24;
+// Frames the result screen has been on top before its "held" frames count:
+// the table's camera beneath it has come to rest by then (it eases toward
+// its place for about 150 frames after the game ends), so the held table
+// need not be drawn again.
+constexpr int kHeldFrames = 200;
 
 struct FrameCost {
   double cpuSeconds = 0.0;
@@ -91,6 +98,10 @@ const Road& road() {
     // BENCH_GUI_DRAW_CUT=off draws the menus' backdrop whole, hidden parts
     // included.
     if (const char* cut = std::getenv("BENCH_GUI_DRAW_CUT")) services.overrideSetting("render.gui_draw_cut", cut);
+    // BENCH_HELD_TABLE_PICTURE=off draws the table under the pause and
+    // result screens every frame.
+    if (const char* held = std::getenv("BENCH_HELD_TABLE_PICTURE"))
+      services.overrideSetting("render.held_table_picture", held);
     PlatformLib::installPlatformServices(&services);
     char program[] = "pinball";
     char* argv[] = {program, nullptr};
@@ -114,8 +125,11 @@ const Road& road() {
       onTop = screen == last ? onTop + 1 : 0;
       last = screen;
       std::vector<FrameCost>& samples = out.frames[screen];
+      const FrameCost cost{now.cpuSeconds - before.cpuSeconds, now.wallSeconds - before.wallSeconds};
       if (onTop >= kSettleFrames && samples.size() < static_cast<std::size_t>(kSamples))
-        samples.push_back({now.cpuSeconds - before.cpuSeconds, now.wallSeconds - before.wallSeconds});
+        samples.push_back(cost);
+      std::vector<FrameCost>& held = out.frames[screen + " held"];
+      if (onTop >= kHeldFrames && held.size() < static_cast<std::size_t>(kSamples)) held.push_back(cost);
       before = now;
     };
     sRunSummary summary;
@@ -170,6 +184,7 @@ void registerScreens() {
       {"MenuFrame/collection", "main menu CollectionScreen"},
       {"MenuFrame/table_screen", "main menu TableScreen"},
       {"MenuFrame/result", "table ResultScreen"},
+      {"MenuFrame/result_held", "table ResultScreen held"},
       {"MenuFrame/pause", "table PauseScreen"},
       {"TableFrame/demo_table", "table -"},
   };

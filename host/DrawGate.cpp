@@ -21,6 +21,7 @@ void DrawGate::setOpen(bool open) {
     Jy::glApi.DrawElements = skipDrawElements;
   }
   open_ = open;
+  Jy::glDrawsLeftOut = !open;
 }
 
 }  // namespace Host

@@ -5,7 +5,8 @@
 // table do nothing; every other call (state, uploads, clears, frame buffer
 // passes) runs as before. Each frame clears and draws its whole picture from
 // the state of that frame, so a frame drawn after shut ones comes out as it
-// would have.
+// would have. While it is shut, Jy::glDrawsLeftOut says so: nothing keeps
+// a picture read back from such a frame.
 
 #include "jy/render/GlApi.h"
 

@@ -8,6 +8,7 @@
 #include "menu/GUIMsgBox.h"
 #include "menu/GUISFX.h"
 #include "menu/GUIStarterObject.h"
+#include "menu/HeldTableView.h"
 #include "menu/LOMGUIParamHolder.h"
 #include "menu/LOMInfoPaneInterface.h"
 #include "menu/LOMScreenLayerInterface.h"
@@ -39,7 +40,10 @@ void cGUIPauseMenuObject::upload() {
   if (cLOMGUIParamHolder* params = cLOMGUIParamHolder::Current())
     mLayers.initialize(params->GetUploadRepository());
   mLayers.upload();
-  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) mPlanes.initialize(*context);
+  if (Jy::GraphicsContext* context = displayManager.mGraphicsContext.get()) {
+    mPlanes.initialize(*context);
+    mHeldPicture.initialize(*context);
+  }
 }
 
 void cGUIPauseMenuObject::postInitialize() {
@@ -112,6 +116,7 @@ void cGUIPauseMenuObject::OnResolutionChanged() {
 void cGUIPauseMenuObject::removeFrom() {
   mLayers.removeFrom();
   mPlanes.destroy();
+  mHeldPicture.destroy();
 }
 
 void cGUIPauseMenuObject::destroy() {
@@ -285,12 +290,39 @@ void cGUIPauseMenuObject::RenderGUIToPrimary(std::uint32_t flags) {
   Jy::Graphics* graphics = displayManager.mGraphics.get();
   cLOMScreenLayer* screens = mMainScreenLayer.get();
   const bool screensShown = screens != nullptr && screens->IsActive();
+  // A picture kept of the held table stands only for the pause it was
+  // drawn in.
+  if (!DrawsHeldTable()) mHeldPicture.forget();
   if (DrawsHeldTable()) {
     // Paused, nobody else draws the table: it shows as it stands behind the
     // pause and result screens, whose backdrop dims it; the host's own pause
     // shades it itself.
     if (graphics != nullptr) {
-      mTable->render(TableRenderTarget::screen);
+      // The screens clear the depth before they draw: only the table's
+      // colour is seen, and a held table shows the same picture until its
+      // view changes, so the picture drawn once is shown again.
+      const bool keepPicture = screensShown && (flags & LOMRenderFlags::kClearDepth) != 0 &&
+                               cHeldTablePicture::IsEnabled() && mHeldPicture.ready();
+      bool shown = false;
+      std::vector<std::uint8_t> view;
+      if (keepPicture) {
+        displayManager.setMainFrameBuffer();
+        view = HeldTableView(*mTable, displayManager.mWidth, displayManager.mHeight,
+                             displayManager.mGraphicsContext != nullptr
+                                 ? displayManager.mGraphicsContext->currentFrameBuffer()
+                                 : nullptr);
+        shown = mHeldPicture.show(*graphics, view, displayManager.mWidth, displayManager.mHeight);
+      }
+      if (shown) {
+        mTable->showMainView();
+      } else {
+        mTable->render(TableRenderTarget::screen);
+        if (keepPicture) {
+          mHeldPicture.keep(*graphics, view, displayManager.mWidth, displayManager.mHeight);
+        } else {
+          mHeldPicture.forget();
+        }
+      }
       graphics->setViewport(0, 0, displayManager.mWidth, displayManager.mHeight);
       if (!screensShown)
         mPlanes.fill(*graphics, {0, 0, displayManager.mWidth, displayManager.mHeight},

@@ -6,6 +6,7 @@
 #include "jy/core/String.h"
 #include "jy/core/Ucs2.h"
 #include "menu/GUIMsgBoxProcess.h"
+#include "menu/HeldTablePicture.h"
 #include "menu/HudPlanes.h"
 #include "menu/InGameGUILayer.h"
 #include "menu/InGameUIInterface.h"
@@ -232,6 +233,8 @@ class cGUIPauseMenuObject : public PlayTableScreen, public TableScreenHooks {
   // The layer "InGameGUI" as the host knows it; the GUI root holds it.
   cInGameUIInterface* mHud = nullptr;
   cHudPlanes mPlanes;
+  // The held table's picture behind the pause and result screens.
+  cHeldTablePicture mHeldPicture;
   cLOMMenuObject mLayers;
   Jy::SharedPointer<cLOMScreenLayer> mMainScreenLayer;
   GUI::cGUIScreen* mSkinOnlyScreen = nullptr;

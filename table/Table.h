@@ -55,6 +55,7 @@ class TableInfo;
 namespace Jy {
 class EffectMaterial;
 class FrameBuffer;
+class Graphics;
 class GraphicsContext;
 class InputStream;
 class LoadRepository;
@@ -330,6 +331,12 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
     std::uint64_t renders = 0;
   };
   DrawnView drawnView;
+  // Counts what may have changed the table's picture since it was last
+  // drawn: every process step that is not held (the world, the trophy, the
+  // display move) and a debug key's press. While it and the view stay the
+  // same, the table draws the same picture again.
+  std::uint64_t pictureRevision = 0;
+  void notePictureChange() { ++pictureRevision; }
 
   // ---- game
   std::int32_t musicRequest = -1;
@@ -491,6 +498,14 @@ class Table : public Jy::Fp::ModelAppLoader, public TableCore {
   void fitViewportToDisplay(std::int32_t orientation);
   void prerender();
   void render(TableRenderTarget target);
+  // A picture of the main view drawn earlier is shown again in place of a
+  // render: the camera and the graphics' view are set as a render sets
+  // them, and drawnView records the view as drawn this frame.
+  void showMainView();
+  // The camera at its placement and lens, fitted to the viewport.
+  void placeMainCamera();
+  // The viewport and the camera on the graphics, recorded in drawnView.
+  void setMainView(Jy::Graphics& graphics);
   void renderScores();
   void addScore3d(const Jy::PureString& text, bool big, const Jy::Matrix_float& at);
   // At the ball model's node "ball"; an unregistered ball is ignored.

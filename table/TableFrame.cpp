@@ -75,6 +75,7 @@ void Table::process(float dt, bool hold, bool& stepped, bool& frozen) {
   stepped = false;
   if (activeTrophy >= 0) {
     if (!hold) {
+      ++pictureRevision;
       trophyIterator.setToAndApply(trophyIterator.time() + dt);
       const float length = trophyInstance.rate > 0.0f ? trophyInstance.length / trophyInstance.rate : 0.0f;
       if (trophyIterator.time() >= length) {
@@ -89,6 +90,7 @@ void Table::process(float dt, bool hold, bool& stepped, bool& frozen) {
     frozen = true;
     return;
   }
+  ++pictureRevision;
 
   finishedPlayers.removeAll();
   for (std::int32_t i = 0; i < animationPlayers.count; ++i) {

@@ -93,6 +93,33 @@ void Table::prerender() {
   trophyScene.updateOn(*displayManager.mGraphicsContext);
 }
 
+void Table::placeMainCamera() {
+  Jy::Fp::PerspectiveFrustum& frustum = camera.perspectiveFrustum;
+  if (viewport.aspect > 0.0f) frustum.setAspectRatio(viewport.aspect);
+  frustum.setVerticalFov(cameraFov);
+  frustum.set(frustum.horizontalFov(), frustum.aspectRatio(), cameraNear, cameraFar);
+  camera.localMatrix = cameraMatrix;
+  camera.setDirty(Jy::Fp::Space::dirtyTransform);
+}
+
+void Table::setMainView(Jy::Graphics& graphics) {
+  graphics.setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  graphics.setCamera(camera);
+  Jy::multiply(&drawnView.viewProjection, &graphics.projectionMatrix(), &graphics.viewMatrix());
+  const Jy::Graphics::Viewport window = graphics.windowViewport();
+  drawnView.x = window.x;
+  drawnView.y = window.y;
+  drawnView.width = window.width;
+  drawnView.height = window.height;
+  ++drawnView.renders;
+}
+
+void Table::showMainView() {
+  if (displayManager.mGraphics == nullptr) return;
+  placeMainCamera();
+  setMainView(*displayManager.mGraphics);
+}
+
 void Table::render(TableRenderTarget) {
   if (displayManager.mGraphics == nullptr || displayManager.mGraphicsContext == nullptr) return;
   Jy::Graphics& graphics = *displayManager.mGraphics;
@@ -104,12 +131,8 @@ void Table::render(TableRenderTarget) {
     detailLevel = 2;
   }
 
+  placeMainCamera();
   Jy::Fp::PerspectiveFrustum& frustum = camera.perspectiveFrustum;
-  if (viewport.aspect > 0.0f) frustum.setAspectRatio(viewport.aspect);
-  frustum.setVerticalFov(cameraFov);
-  frustum.set(frustum.horizontalFov(), frustum.aspectRatio(), cameraNear, cameraFar);
-  camera.localMatrix = cameraMatrix;
-  camera.setDirty(Jy::Fp::Space::dirtyTransform);
 
   if (displayManager.mHeight > 0) {
     if (Jy::Fp::PerspectiveCamera* trophyCamera = firstCamera(trophyModel))
@@ -159,15 +182,7 @@ void Table::render(TableRenderTarget) {
 
   displayManager.setMainFrameBuffer();
   graphics.clear(clearColour | clearDepth);
-  graphics.setViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-  graphics.setCamera(camera);
-  Jy::multiply(&drawnView.viewProjection, &graphics.projectionMatrix(), &graphics.viewMatrix());
-  const Jy::Graphics::Viewport window = graphics.windowViewport();
-  drawnView.x = window.x;
-  drawnView.y = window.y;
-  drawnView.width = window.width;
-  drawnView.height = window.height;
-  ++drawnView.renders;
+  setMainView(graphics);
   mainScene.explicitCamera = &camera;
   mainScene.render(graphics, sceneFlags);
   renderScores();

@@ -35,6 +35,7 @@ void Table::preReset(bool resetPlayers) {
 }
 
 void Table::reset(bool full) {
+  notePictureChange();
   // A table that never chose a camera mode has nothing to place.
   if (cameraMode != cameraNone) placeCamera(true);
   nudgeShakePhase = -1.0f;

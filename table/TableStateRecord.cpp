@@ -177,6 +177,7 @@ bool Table::tryState(Jy::InputStream& in, std::int32_t version) {
 }
 
 bool Table::readState(Jy::InputStream& in, std::int32_t version) {
+  notePictureChange();
   resetProcessables(tableModel);
   for (Jy::Fp::Model* model : ballModels) resetProcessables(*model);
 

@@ -35,6 +35,7 @@
 #include "jy/render/GlView.h"
 #include "menu/GUIMainMenuObject.h"
 #include "menu/GUIStarterObject.h"
+#include "menu/HeldTablePicture.h"
 #include "menu/layers/LOMScreenLayer.h"
 #include "menu/lb/LBScreen.h"
 #include "menu/lb/LeaderboardData.h"
@@ -141,6 +142,9 @@ constexpr const char* kPlainGuiQuadsSetting = "render.plain_gui_quads";
 // The setting that draws the menus' surfaces whole, hidden parts included
 // ("off").
 constexpr const char* kGuiDrawCutSetting = "render.gui_draw_cut";
+// The setting that draws the held table under the pause and result screens
+// every frame ("off").
+constexpr const char* kHeldTablePictureSetting = "render.held_table_picture";
 // Whether a drawing setting is stored as "off"; unset means on.
 bool settingIsOff(const char* name) {
   std::string value;
@@ -474,6 +478,10 @@ bool runApplication(const Host::Options& requested, sRunSummary& summary, std::s
   // The menus leave out what a later opaque quad hides (the backdrop under
   // the panels): the same pixels again. "off" draws it, to compare.
   cGUIDrawCut::SetEnabled(!settingIsOff(kGuiDrawCutSetting));
+  // The held table under the pause and result screens is drawn once and
+  // its picture shown again while its view stays: the same pixels again.
+  // "off" draws it every frame, to compare.
+  cHeldTablePicture::SetEnabled(!settingIsOff(kHeldTablePictureSetting));
 
   // The surface is the window the graphics context draws in.
   Jy::gWindow = session.surface.get();

@@ -17,5 +17,6 @@ GlApi driverGlApi() {
 }
 
 GlApi glApi = driverGlApi();
+bool glDrawsLeftOut = false;
 
 }  // namespace Jy

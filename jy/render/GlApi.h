@@ -41,6 +41,12 @@ GlApi driverGlApi();
 // The table the engine calls through; the driver's until replaced.
 extern GlApi glApi;
 
+// Set while the table's draw calls are left out (a headless run that keeps
+// only some frames' pictures does not rasterise the others): what the
+// target holds then was cleared but not drawn, and must not be read back
+// as a picture to show again.
+extern bool glDrawsLeftOut;
+
 #define JY_GL_API_WRAPPER(ret, name, params, args) \
   inline ret gl##name params { return glApi.name args; }
 JY_GL_ALL_FUNCTIONS(JY_GL_API_WRAPPER)

@@ -460,7 +460,11 @@ void VXTable::PostProcess(float dt, bool running) {
     // the script's first debug key.
     std::int32_t pressed = host->pressedDebugKey;
     if (pressed < 0 && DebugKeyInput()) pressed = mScriptDebugKey;
-    if (DebugKeysBase* key = GetDebugKey(pressed)) key->Press();
+    if (DebugKeysBase* key = GetDebugKey(pressed)) {
+      // A debug key may change anything the table shows, held or not.
+      host->notePictureChange();
+      key->Press();
+    }
   }
   if (running) {
     Note("vacuums");

@@ -57,4 +57,38 @@ TEST_F(PauseRun, ThePauseScreenHoldsTheGameAndResumeContinuesItExactly) {
   EXPECT_NE(before.rgba, during.rgba);
 }
 
+// The table held under the pause screen is drawn once and its picture
+// shown again while it stands still: every frame from the pause to a while
+// after the resume, drawn and traced, is the same picture (and the same
+// view of the table) as when the table is drawn every frame.
+TEST_F(PauseRun, TheHeldTablesPictureShownAgainIsTheTableDrawnAgain) {
+  PINBALL_WHOLE_REPLAY_TEST();
+  constexpr int kFrames = kBackFrame + 40;
+  const ProgramRun::EveryFrameDrawn everyFrame;
+  std::string output;
+  const std::vector<std::string> drawn =
+      replay(PINBALL_DEMO_PAUSED, kFrames, " --setting render.held_table_picture=off", output, kTraceSize);
+  const std::vector<std::string> kept =
+      replay(PINBALL_DEMO_PAUSED, kFrames, " --setting render.held_table_picture=on", output, kTraceSize);
+  ASSERT_EQ(drawn.size(), static_cast<std::size_t>(kFrames));
+  ASSERT_EQ(kept.size(), drawn.size());
+  const std::vector<ProgramRun::TraceFrame> frames = ProgramRun::traceFrames([&] {
+    std::string text;
+    for (const std::string& line : kept) text += line + "\n";
+    return text;
+  }());
+  int paused = 0, pictures = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    ASSERT_EQ(kept[f], drawn[f]) << "frame " << f;
+    if (kept[f].find("| PauseScreen |") == std::string::npos) continue;
+    ++paused;
+    EXPECT_TRUE(frames[f].view) << "the paused frame " << f << " shows no view of the table";
+    if (frames[f].picture.size() == 16 && (f == 0 || frames[f].picture != frames[f - 1].picture)) ++pictures;
+  }
+  EXPECT_GE(paused, kBackFrame - kPauseFrame);
+  // The screen slides in over the held table: the pictures change while
+  // the table stands still.
+  EXPECT_GE(pictures, 10);
+}
+
 }  // namespace
