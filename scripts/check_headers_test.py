@@ -42,5 +42,29 @@ class FirstInclude(unittest.TestCase):
         self.assertIsNone(check_headers.first_include("/nonexistent/B.cpp"))
 
 
+class BatchMembers(unittest.TestCase):
+    def test_a_batch_names_its_members_beside_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            batch = os.path.join(folder, "build", "unity", "t_0.cpp")
+            os.makedirs(os.path.dirname(batch))
+            with open(batch, "w") as f:
+                f.write(check_headers.BATCH_MARK + ": a batch.\n"
+                        '#include <gtest/gtest.h>\n#include "a/B.h"\n'
+                        'namespace { namespace unity_ATest {\n#include "../../tests/ATest.cpp"\n} }\n'
+                        '#undef X\n'
+                        'namespace { namespace unity_CTest {\n#include "../../tests/c/CTest.cpp"\n} }\n')
+            self.assertEqual(check_headers.batch_members(batch),
+                             [os.path.join(folder, "tests", "ATest.cpp"),
+                              os.path.join(folder, "tests", "c", "CTest.cpp")])
+
+    def test_a_source_is_not_a_batch(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "B.cpp")
+            with open(path, "w") as f:
+                f.write('namespace {\n#include "x/Y.h"\n}\n')
+            self.assertIsNone(check_headers.batch_members(path))
+        self.assertIsNone(check_headers.batch_members("/nonexistent/B.cpp"))
+
+
 if __name__ == "__main__":
     unittest.main()
