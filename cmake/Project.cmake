@@ -64,6 +64,14 @@ endfunction()
 # GoogleTest it parses, and a batch parses them once.
 set(PINBALL_TEST_UNITY_BATCH 8 CACHE STRING "test sources compiled together (1: none)")
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The interpreter itself, not a version manager's shim in front of it: the
+# batches ask it a hundred times a configure, and a shim's start-up (0.6 s
+# here) was most of a minute.
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                OUTPUT_VARIABLE PINBALL_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT PINBALL_PYTHON)
+  set(PINBALL_PYTHON ${Python3_EXECUTABLE})
+endif()
 
 # pinball_unity_batches(<target> <source>...): replaces the target's sources
 # by the batches the plan makes of them; the batch files are written at build
@@ -75,7 +83,7 @@ function(pinball_unity_batches target)
   endif()
   set(script ${PROJECT_SOURCE_DIR}/cmake/unity_tests.py)
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${script} plan ${PINBALL_TEST_UNITY_BATCH}
+    COMMAND ${PINBALL_PYTHON} ${script} plan ${PINBALL_TEST_UNITY_BATCH}
             ${CMAKE_CURRENT_BINARY_DIR}/unity ${target} ${ARGN}
     OUTPUT_VARIABLE plan RESULT_VARIABLE failed)
   if(failed)
@@ -91,7 +99,7 @@ function(pinball_unity_batches target)
       set(batch ${CMAKE_MATCH_1})
       string(REPLACE "|" ";" members "${CMAKE_MATCH_2}")
       add_custom_command(OUTPUT ${batch}
-        COMMAND ${Python3_EXECUTABLE} ${script} write ${batch} ${members}
+        COMMAND ${PINBALL_PYTHON} ${script} write ${batch} ${members}
         DEPENDS ${script} ${members}
         COMMENT "Batching test sources into ${batch}" VERBATIM)
       list(APPEND compiled ${batch})
