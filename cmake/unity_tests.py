@@ -124,13 +124,8 @@ def batch_text(batch_file, members):
 
 
 def plan(size, batch_dir, program, sources):
+    # A program's sources share one folder, so their namespaces differ.
     members = [Member(source) for source in sorted(sources)]
-    names = {}
-    for member in members:
-        names.setdefault(member.namespace(), []).append(member.path)
-    clashes = [paths for paths in names.values() if len(paths) > 1]
-    batched = [m for m in members if m.reason is None and
-               not any(m.path in paths for paths in clashes)]
     # Compiles in the sources' order, so the tests register (and shard) in
     # the same order as they would one source at a time.
     group = []
@@ -147,7 +142,7 @@ def plan(size, batch_dir, program, sources):
         group = []
 
     for member in members:
-        if member in batched:
+        if member.reason is None:
             group.append(member)
             if len(group) == size:
                 close()
