@@ -16,6 +16,7 @@
 // yardstick for the ratio.
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -25,12 +26,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/startup/HostApp.h"
 #include "app/startup/InputReplay.h"
 #include "app/startup/ScratchDataFolder.h"
+#include "host/HeadlessSurface.h"
 #include "host/Options.h"
 #include "host/services/LinuxPlatformServices.h"
 #include "jy/core/System.h"
@@ -174,6 +177,109 @@ void BM_Frame(benchmark::State& state, const std::string& screen) {
   state.counters["wall_ms_median"] = wall[wall.size() / 2];
 }
 
+// The floor under any menu frame: one screenful of the cheapest textured
+// draw the GUI makes (a quad of the kit's plain effect: one texel times the
+// tint, over a 128x128 painted texture with its chain, magnified as the
+// backdrop is) at the same 540x960, beside a flat colour and a bare clear.
+// Read against the table row of the same run, it says what a screen wholly
+// covered by art costs before anything is drawn over it.
+struct FloorDraw {
+  bool textured = false;
+  bool anisotropic = false;
+  bool clearOnly = false;
+};
+
+void BM_Floor(benchmark::State& state, FloorDraw draw) {
+  road();  // the program's run first, so the rows share its process and load
+  std::string error;
+  Host::HeadlessSurface::Settings settings;
+  settings.width = 540;
+  settings.height = 960;
+  std::unique_ptr<Host::HeadlessSurface> surface = Host::HeadlessSurface::create(settings, error);
+  if (!surface || !surface->makeCurrent()) {
+    state.SkipWithError(("no headless surface: " + error).c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  surface->setBackFrameBuffer();
+  glViewport(0, 0, 540, 960);
+
+  static const char* const kVertex =
+      "attribute vec2 position;\n"
+      "varying vec2 uv;\n"
+      "void main() {\n"
+      "  uv = (position * 0.5 + 0.5) * vec2(0.5, 0.89);\n"
+      "  gl_Position = vec4(position, 0.5, 1.0);\n"
+      "}\n";
+  static const char* const kTextured =
+      "precision mediump float;\n"
+      "uniform sampler2D picture;\n"
+      "uniform vec4 tint;\n"
+      "varying vec2 uv;\n"
+      "void main() { gl_FragColor = texture2D(picture, uv) * tint; }\n";
+  static const char* const kFlat =
+      "precision mediump float;\n"
+      "uniform vec4 tint;\n"
+      "varying vec2 uv;\n"
+      "void main() { gl_FragColor = tint; }\n";
+  const auto compile = [](GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+  };
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, compile(GL_VERTEX_SHADER, kVertex));
+  glAttachShader(program, compile(GL_FRAGMENT_SHADER, draw.textured ? kTextured : kFlat));
+  glBindAttribLocation(program, 0, "position");
+  glLinkProgram(program);
+  glUseProgram(program);
+  glUniform4f(glGetUniformLocation(program, "tint"), 1.0f, 1.0f, 1.0f, 1.0f);
+
+  // A painted-looking texture: every texel different, opaque, with its chain.
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  for (int level = 0, edge = 128; edge >= 1; ++level, edge /= 2) {
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(edge) * edge * 4);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+      texels[i] = (i % 4 == 3) ? 255 : static_cast<std::uint8_t>((i * 37 + level * 11) & 0xff);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, draw.anisotropic ? 2 : 1);
+  glGetError();  // a driver without the anisotropic extension keeps 1
+
+  static const float kQuad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+  glEnableVertexAttribArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+
+  const auto frame = [&] {
+    glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!draw.clearOnly) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glFinish();
+  };
+  for (int i = 0; i < 4; ++i) frame();  // the shader's compile and the first touch of the target
+  std::vector<double> cpu;
+  for (auto _ : state) {
+    const double before = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    frame();
+    const double spent = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - before;
+    state.SetIterationTime(spent);
+    cpu.push_back(spent * 1e3);
+  }
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["cpu_ms_median"] = cpu[cpu.size() / 2];
+  glDeleteTextures(1, &texture);
+  glDeleteProgram(program);
+}
+
 void registerScreens() {
   struct Row {
     const char* name;
@@ -190,6 +296,22 @@ void registerScreens() {
   };
   for (const Row& row : rows) {
     benchmark::RegisterBenchmark(row.name, BM_Frame, std::string(row.screen))
+        ->UseManualTime()
+        ->Iterations(kSamples)
+        ->Unit(benchmark::kMillisecond);
+  }
+  struct FloorRow {
+    const char* name;
+    FloorDraw draw;
+  };
+  static const FloorRow floors[] = {
+      {"Floor/clear", {false, false, true}},
+      {"Floor/flat_quad", {false, false, false}},
+      {"Floor/textured_quad", {true, false, false}},
+      {"Floor/textured_quad_anisotropy2", {true, true, false}},
+  };
+  for (const FloorRow& row : floors) {
+    benchmark::RegisterBenchmark(row.name, BM_Floor, row.draw)
         ->UseManualTime()
         ->Iterations(kSamples)
         ->Unit(benchmark::kMillisecond);
