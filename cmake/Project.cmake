@@ -133,9 +133,10 @@ function(pinball_test_suite name)
   pinball_unity_batches(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support pinball_test_platform GTest::gtest_main GTest::gmock Threads::Threads)
   # The code under test is optimised in its libraries; the test bodies need
-  # no -O3 and compile in about two thirds of the time at -O1 (gcc's flow
-  # warnings want some optimisation).
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # no -O3. gcc's -Og compiles a batch in about a quarter less time than -O1
+  # (-O0, writing every value out, takes longer) and keeps the flow analysis
+  # its warnings need.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-Og>)
   if(PINBALL_SANITIZE OR PINBALL_FUZZ)
     # Under the sanitizers the libraries are what is watched: the test bodies
     # compile in a third of the time unoptimised and without the fuzzers'
