@@ -133,7 +133,7 @@ function(pinball_test_suite name)
   pinball_unity_batches(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pinball_test_support pinball_test_platform GTest::gtest_main GTest::gmock Threads::Threads)
   # The code under test is optimised in its libraries; the test bodies need
-  # no -O3. gcc's -Og compiles a batch in about a quarter less time than -O1
+  # no -O3. gcc's -Og compiles a batch in about a fifth less time than -O1
   # (-O0, writing every value out, takes longer) and keeps the flow analysis
   # its warnings need.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-Og>)
