@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/startup/HostApp.h"
@@ -223,17 +224,27 @@ void BM_Floor(benchmark::State& state, FloorDraw draw) {
       "uniform vec4 tint;\n"
       "varying vec2 uv;\n"
       "void main() { gl_FragColor = tint; }\n";
-  const auto compile = [](GLenum kind, const char* source) {
+  const GLuint program = glCreateProgram();
+  for (const auto& [kind, source] : {std::pair{GL_VERTEX_SHADER, kVertex},
+                                     std::pair{GL_FRAGMENT_SHADER, draw.textured ? kTextured : kFlat}}) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    return shader;
-  };
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, compile(GL_VERTEX_SHADER, kVertex));
-  glAttachShader(program, compile(GL_FRAGMENT_SHADER, draw.textured ? kTextured : kFlat));
+    glAttachShader(program, shader);
+    glDeleteShader(shader);
+  }
   glBindAttribLocation(program, 0, "position");
   glLinkProgram(program);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    // A row that drew nothing would read as a floor of nothing.
+    state.SkipWithError("the floor's shaders did not build");
+    for (auto _ : state) {
+    }
+    glDeleteProgram(program);
+    return;
+  }
   glUseProgram(program);
   glUniform4f(glGetUniformLocation(program, "tint"), 1.0f, 1.0f, 1.0f, 1.0f);
 
