@@ -316,10 +316,10 @@ void registerScreens() {
     FloorDraw draw;
   };
   static const FloorRow floors[] = {
-      {"Floor/clear", {false, false, true}},
-      {"Floor/flat_quad", {false, false, false}},
-      {"Floor/textured_quad", {true, false, false}},
-      {"Floor/textured_quad_anisotropy2", {true, true, false}},
+      {"Floor/clear", {.clearOnly = true}},
+      {"Floor/flat_quad", {}},
+      {"Floor/textured_quad", {.textured = true}},
+      {"Floor/textured_quad_anisotropy2", {.textured = true, .anisotropic = true}},
   };
   for (const FloorRow& row : floors) {
     benchmark::RegisterBenchmark(row.name, BM_Floor, row.draw)
