@@ -240,8 +240,6 @@ void BM_Floor(benchmark::State& state, FloorDraw draw) {
   if (!linked) {
     // A row that drew nothing would read as a floor of nothing.
     state.SkipWithError("the floor's shaders did not build");
-    for (auto _ : state) {
-    }
     glDeleteProgram(program);
     return;
   }
