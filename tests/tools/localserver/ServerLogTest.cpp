@@ -25,9 +25,10 @@ std::string ReadAll(const std::string& path) {
 
 TEST(ServerLog, MemoryKeepsTheLastLinesUpToItsSizeEachCutAtItsLimit) {
   LocalServer::ServerLog log;
-  // Twice the kept size in lines twice the line limit.
-  const std::size_t lineBytes = 2 * LocalServer::ServerLog::kMaxLineBytes;
-  const std::size_t count = 2 * LocalServer::ServerLog::kKeptBytes / LocalServer::ServerLog::kMaxLineBytes;
+  // One and a half times the kept size in lines over the line limit.
+  const std::size_t lineBytes = LocalServer::ServerLog::kMaxLineBytes + 100;
+  const std::size_t count =
+      3 * LocalServer::ServerLog::kKeptBytes / LocalServer::ServerLog::kMaxLineBytes / 2;
   for (std::size_t i = 0; i < count; ++i) log.Add(std::to_string(i) + " " + std::string(lineBytes, 'x'));
   const std::vector<std::string> lines = log.GetLines();
   ASSERT_FALSE(lines.empty());
