@@ -25,6 +25,7 @@ class TableDownloadTest : public ContentTest::DownloadFixture {
 };
 
 TEST_F(TableDownloadTest, TheRequestIsAPostOfTheFixedBody) {
+  server.KeepBodies();
   service.SetTable("demo2", Bytes(100, 1));
   const auto d = Download("demo2");
   ASSERT_EQ(d->m_status, 2);

@@ -93,6 +93,7 @@ TEST_F(PackageUpdateTest, HeldSevenAgainstWhatTheServerHas) {
 }
 
 TEST_F(PackageUpdateTest, TheRequestBodyNamesTheHeldVersionAndTheResumeOffset) {
+  server.KeepBodies();
   library.write("PushNotifData.jyp.tmp", std::string(300, 'x'));
   service.SetNotifications(Bytes(100, 1), 3);
   service.SetFault(Fault::BadMagic);

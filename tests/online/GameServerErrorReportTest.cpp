@@ -70,6 +70,7 @@ TEST_F(ErrorReport, SeventeenMembersInOrderWithTheIdentifiersAsDigests) {
 }
 
 TEST_F(ErrorReport, IsPostedOnlyToASecureOrLoopbackAddressAndDescribesTheServicesConnection) {
+  http.KeepBodies();
   http.SetRoute("/error_postback/error.php", {200, "ok", LocalServer::HttpRoute::Mode::Normal, 0, {}});
   GameServerConnection& own = GameServer::Get()->GetConnection();
   own.SetUserID(4242);

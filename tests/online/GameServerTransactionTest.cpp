@@ -343,6 +343,7 @@ TEST_F(Transactions, AFailedTransactionPostsItsReportToTheServersHttpSide) {
   // come from it.
   AppTest::FakePlatformServices services;
   LocalServer::HttpServer http;
+  http.KeepBodies();
   http.SetRoute("/error_postback/error.php", {200, "ok", LocalServer::HttpRoute::Mode::Normal, 0, {}});
   services.settingsStore[PlatformLib::kErrorReportAddressSetting] = http.Url("/error_postback/error.php");
   transaction = new EchoTransaction(manager, "ping");

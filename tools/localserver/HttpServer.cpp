@@ -52,6 +52,13 @@ const char* Reason(int status) {
   }
 }
 
+// What a kept request holds, roughly.
+std::size_t KeptSize(const HttpRequest& request) {
+  std::size_t size = sizeof request + request.method.size() + request.target.size() + request.body.size();
+  for (const auto& [name, value] : request.headers) size += 64 + name.size() + value.size();
+  return size;
+}
+
 }  // namespace
 
 HttpServer::HttpServer(HttpLimits limits) : mLimits(limits) {
@@ -110,7 +117,12 @@ void HttpServer::Release() {
 
 std::vector<HttpRequest> HttpServer::Requests() {
   std::lock_guard<std::mutex> lock(mLock);
-  return mRequests;
+  return std::vector<HttpRequest>(mRequests.begin(), mRequests.end());
+}
+
+void HttpServer::KeepBodies() {
+  std::lock_guard<std::mutex> lock(mLock);
+  mKeepBodies = true;
 }
 
 int HttpServer::GetOpenCount() {
@@ -169,25 +181,33 @@ void HttpServer::Accept() {
   std::lock_guard<std::mutex> lock(mConnectionsLock);
   auto perAddress = mPerAddress.find(address);
   const int fromAddress = perAddress != mPerAddress.end() ? perAddress->second : 0;
-  if (mActive >= mLimits.maxConnections || fromAddress >= mLimits.maxPerAddress) {
+  // At a limit an unfinished request makes room (one from this address
+  // frees a slot under both limits).
+  const bool room = fromAddress >= mLimits.maxPerAddress ? EvictOne(&address)
+                    : mActive >= mLimits.maxConnections  ? EvictOne(nullptr)
+                                                         : true;
+  if (!room) {
     mRefused.fetch_add(1);
     ::close(fd);
     return;
   }
   const int id = ++mNextConnection;
   Connection& connection = mConnections[id];
+  connection.fd = fd;
+  connection.address = address;
   try {
-    connection.thread = std::thread([this, fd, id, address] {
-      Serve(fd);
+    connection.thread = std::thread([this, fd, id] {
+      Serve(fd, id);
       {
         // The slot is free before the client sees the end of the reply, so
-        // its next request finds it free.
+        // its next request finds it free. An evicted connection gave its
+        // slot back when it was evicted.
         std::lock_guard<std::mutex> done(mConnectionsLock);
-        --mActive;
-        auto from = mPerAddress.find(address);
-        if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
         auto found = mConnections.find(id);
-        if (found != mConnections.end()) found->second.done = true;
+        if (found != mConnections.end()) {
+          if (!found->second.evicted) FreeSlot(found->second);
+          found->second.done = true;
+        }
       }
       ::shutdown(fd, SHUT_RDWR);
       ::close(fd);
@@ -202,6 +222,27 @@ void HttpServer::Accept() {
   ++mActive;
   mPeakActive = std::max(mPeakActive, mActive);
   ++mPerAddress[address];
+}
+
+void HttpServer::FreeSlot(const Connection& connection) {
+  --mActive;
+  auto from = mPerAddress.find(connection.address);
+  if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
+}
+
+bool HttpServer::EvictOne(const std::string* address) {
+  // Ids grow with the order of accepting: the first match is the oldest.
+  for (auto& [id, connection] : mConnections) {
+    if (!connection.reading || connection.evicted || connection.done) continue;
+    if (address != nullptr && connection.address != *address) continue;
+    connection.evicted = true;
+    // Ends its wait for the request's bytes at once; its thread closes it.
+    ::shutdown(connection.fd, SHUT_RDWR);
+    FreeSlot(connection);
+    mEvicted.fetch_add(1);
+    return true;
+  }
+  return false;
 }
 
 bool HttpServer::WaitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -235,34 +276,73 @@ bool HttpServer::ReadRequest(int fd, HttpRequest& request) {
     if (n <= 0) return false;
     data.append(chunk, static_cast<std::size_t>(n));
   }
-  request.body = data.substr(headLength, bodyLength);
+  // One allocation of the announced length, filled only as bytes come: a
+  // client that announces much and sends little costs little.
+  if (bodyLength >= kSpareFrom) {
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!mSpareBodies.empty()) {
+      request.body = std::move(mSpareBodies.back());
+      mSpareBodies.pop_back();
+    }
+  }
+  request.body.reserve(bodyLength);
+  request.body.assign(data, headLength, bodyLength);
+  data = std::string();
+  char piece[65536];
   while (request.body.size() < bodyLength) {
     if (!WaitReadable(fd, deadline)) return false;
-    const ssize_t n =
-        ::recv(fd, chunk, std::min(sizeof chunk, bodyLength - request.body.size()), 0);
+    const ssize_t n = ::recv(fd, piece, std::min(sizeof piece, bodyLength - request.body.size()), 0);
     if (n <= 0) return false;
-    request.body.append(chunk, static_cast<std::size_t>(n));
+    request.body.append(piece, static_cast<std::size_t>(n));
   }
   return true;
 }
 
-void HttpServer::Serve(int fd) {
+void HttpServer::Serve(int fd, int id) {
   // A client that stops reading the reply does not hold its thread for good.
   timeval sendLimit{static_cast<time_t>(mLimits.requestSeconds) + 1, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
   HttpRequest request;
-  if (!ReadRequest(fd, request)) {
-    if (!mStopping) mRejected.fetch_add(1);
+  const bool read = ReadRequest(fd, request);
+  bool evicted = false;
+  {
+    // From here on the connection is being answered and stays.
+    std::lock_guard<std::mutex> lock(mConnectionsLock);
+    auto found = mConnections.find(id);
+    if (found != mConnections.end()) {
+      found->second.reading = false;
+      evicted = found->second.evicted;
+    }
+  }
+  if (evicted || !read) {
+    if (!evicted && !mStopping) mRejected.fetch_add(1);
+    Recycle(std::move(request.body));
     return;
   }
   {
     std::lock_guard<std::mutex> lock(mLock);
+    HttpRequest kept;
+    kept.method = request.method;
+    kept.target = request.target;
+    kept.headers = request.headers;
+    if (mKeepBodies) kept.body = request.body;
     // The most recent ones: a long-running server does not grow with them.
-    if (mRequests.size() >= kKeptRequests) mRequests.erase(mRequests.begin());
-    mRequests.push_back(request);
+    mKeptBytes += KeptSize(kept);
+    mRequests.push_back(std::move(kept));
+    while (mRequests.size() > 1 && (mRequests.size() > kKeptRequests || mKeptBytes > kKeptBytes)) {
+      mKeptBytes -= KeptSize(mRequests.front());
+      mRequests.pop_front();
+    }
   }
   if (mObserver) mObserver(request);
   Reply(fd, request);
+  Recycle(std::move(request.body));
+}
+
+void HttpServer::Recycle(std::string&& body) {
+  if (body.capacity() < kSpareFrom) return;
+  std::lock_guard<std::mutex> lock(mLock);
+  if (mSpareBodies.size() < kSpareBodies) mSpareBodies.push_back(std::move(body));
 }
 
 void HttpServer::Reply(int fd, const HttpRequest& request) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,11 +15,15 @@
 // The local server's HTTP side: a small real HTTP/1.1 server on 127.0.0.1
 // for downloads and error reports. Each
 // path has a route: status, body and how the reply goes out. Every request
-// is recorded (method, target, header fields, body). One thread accepts;
+// is recorded (method, target, header fields; the body only where a test
+// asks for it), the last ones up to a count and a size. One thread accepts;
 // each connection gets its own thread, so a held reply does not block the
 // others; an ended one is joined at once. Replies always close the
-// connection. A client over a limit (connections, time, head or body size)
-// has its connection closed; the others go on being served.
+// connection. A client over a limit (time, head or body size) has its
+// connection closed; the others go on being served. At a connection limit
+// the oldest connection still sending its request makes room for the new
+// one, so that slow clients cannot keep everyone else out; only when every
+// connection counted is being answered is the new one refused.
 namespace LocalServer {
 
 struct HttpLimits {
@@ -71,9 +76,15 @@ class HttpServer {
   std::string Url(const std::string& path) const;
   // Lets held replies go out.
   void Release();
-  // The requests read so far, the last kKeptRequests of them.
+  // The requests read so far, the last kKeptRequests of them and at most
+  // kKeptBytes together (always the last one); their bodies are empty
+  // unless KeepBodies was called.
   std::vector<HttpRequest> Requests();
   static constexpr std::size_t kKeptRequests = 4096;
+  static constexpr std::size_t kKeptBytes = 8 * 1024 * 1024;
+  // Requests() keeps the bodies of the requests read from now on, for a
+  // test that looks at what was posted.
+  void KeepBodies();
   // Called on the connection's thread with every request once read; set
   // before the first request.
   void SetRequestObserver(std::function<void(const HttpRequest&)> observer) {
@@ -87,19 +98,31 @@ class HttpServer {
   int GetRefusedCount() const { return mRefused.load(); }
   // Requests closed unanswered: too slow, too long or malformed.
   int GetRejectedCount() const { return mRejected.load(); }
+  // Connections closed before their request was whole, to make room.
+  int GetEvictedCount() const { return mEvicted.load(); }
 
  private:
   void AcceptLoop();
   void Accept();
   void Reap();
+  // Closes the oldest connection still reading its request (from the
+  // address, when one is given) to make room; false when there is none.
+  // Called with mConnectionsLock held.
+  bool EvictOne(const std::string* address);
   // Reads and answers one request; the caller closes the socket.
-  void Serve(int fd);
+  void Serve(int fd, int id);
   // Reads one request within the deadline; false (nothing to answer) when
   // the client was too slow, sent too much or nothing that parses.
   bool ReadRequest(int fd, HttpRequest& request);
   // Waits for the socket to be readable until the deadline or a stop.
   bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline);
   void Reply(int fd, const HttpRequest& request);
+  // Keeps a large body's buffer for the next large request, while fewer
+  // than kSpareBodies are kept: a flood of large bodies reuses the same
+  // memory rather than asking the system for more each time.
+  void Recycle(std::string&& body);
+  static constexpr std::size_t kSpareBodies = 4;
+  static constexpr std::size_t kSpareFrom = 64 * 1024;
 
   HttpLimits mLimits;
   int mListen = -1;
@@ -111,18 +134,30 @@ class HttpServer {
   std::atomic<bool> mStopping{false};
   std::atomic<int> mRefused{0};
   std::atomic<int> mRejected{0};
+  std::atomic<int> mEvicted{0};
   std::thread mAcceptThread;
   std::mutex mLock;
   std::condition_variable mReleased;
   bool mRelease = false;
   std::map<std::string, HttpRoute> mRoutes;
   std::map<std::string, Handler> mHandlers;
-  std::vector<HttpRequest> mRequests;
+  std::deque<HttpRequest> mRequests;
+  std::size_t mKeptBytes = 0;
+  bool mKeepBodies = false;
+  std::vector<std::string> mSpareBodies;
   std::function<void(const HttpRequest&)> mObserver;
   struct Connection {
     std::thread thread;
+    int fd = -1;
+    std::string address;
+    // Still reading its request: the only state in which it may be
+    // evicted (its socket shut down, its counts given back at once).
+    bool reading = true;
+    bool evicted = false;
     bool done = false;
   };
+  // Gives the connection's slot back (with mConnectionsLock held).
+  void FreeSlot(const Connection& connection);
   int mActive = 0;
   int mPeakActive = 0;
   std::mutex mConnectionsLock;

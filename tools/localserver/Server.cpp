@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -83,6 +84,11 @@ bool Server::Start(std::string& error) {
 void Server::Stop() {
   mStop = true;
   Signal(mAcceptWake);
+  {
+    // A connection accepted after this sees mStop when it is made.
+    std::lock_guard<std::mutex> guard(mThreadsLock);
+    for (auto& [id, connection] : mThreads) connection.state->closing = true;
+  }
   WakeConnections();
   if (mAcceptThread.joinable()) mAcceptThread.join();
   std::map<int, Connection> threads;
@@ -190,10 +196,13 @@ void Server::Accept(int listener) {
   const int fromAddress = mPerAddress.count(address) != 0 ? mPerAddress[address] : 0;
   const ServerLimits& limits = mOptions.limits;
   std::string refusal;
-  if (mActive >= limits.maxConnections) {
-    refusal = "refused: " + std::to_string(mActive) + " connections open";
-  } else if (fromAddress >= limits.maxPerAddress) {
-    refusal = "refused: " + std::to_string(fromAddress) + " connections open from " + address;
+  // At a limit a connection not signed in makes room (one from this
+  // address frees a slot under both limits).
+  if (fromAddress >= limits.maxPerAddress) {
+    if (!EvictOne(&address))
+      refusal = "refused: " + std::to_string(fromAddress) + " connections signed in from " + address;
+  } else if (mActive >= limits.maxConnections) {
+    if (!EvictOne(nullptr)) refusal = "refused: " + std::to_string(mActive) + " connections signed in";
   }
   const int wake = refusal.empty() ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
   if (refusal.empty() && wake == -1) refusal = std::string("refused: no eventfd: ") + std::strerror(errno);
@@ -205,16 +214,19 @@ void Server::Accept(int listener) {
   }
   Connection& connection = mThreads[id];
   connection.wake = wake;
+  connection.address = address;
+  connection.state = std::make_shared<LinkState>();
+  connection.state->closing = mStop.load();
   try {
-    connection.thread = std::thread([this, socket, id, wake, address] {
-      Serve(socket, id, wake);
+    connection.thread = std::thread([this, socket, id, wake, state = connection.state] {
+      Serve(socket, id, wake, *state);
       {
         std::lock_guard<std::mutex> done(mThreadsLock);
-        --mActive;
-        auto from = mPerAddress.find(address);
-        if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
         auto found = mThreads.find(id);
-        if (found != mThreads.end()) found->second.done = true;
+        if (found != mThreads.end()) {
+          if (!found->second.evicted) FreeSlot(found->second);
+          found->second.done = true;
+        }
       }
       Signal(mAcceptWake);
     });
@@ -231,12 +243,34 @@ void Server::Accept(int listener) {
   ++mPerAddress[address];
 }
 
+void Server::FreeSlot(const Connection& connection) {
+  --mActive;
+  auto from = mPerAddress.find(connection.address);
+  if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
+}
+
+bool Server::EvictOne(const std::string* address) {
+  // Ids grow with the order of accepting: the first match is the oldest.
+  for (auto& [id, connection] : mThreads) {
+    if (connection.done || connection.evicted || connection.state->signedIn) continue;
+    if (address != nullptr && connection.address != *address) continue;
+    connection.evicted = true;
+    connection.state->closing = true;
+    Signal(connection.wake);
+    FreeSlot(connection);
+    mEvicted.fetch_add(1);
+    return true;
+  }
+  return false;
+}
+
 int Server::GetPeakOpenCount() {
   std::lock_guard<std::mutex> guard(mThreadsLock);
   return mPeakActive;
 }
 
-bool Server::SendReplies(Link& link, const std::vector<std::string>& replies, const Faults& faults) {
+bool Server::SendReplies(Link& link, const std::vector<std::string>& replies, const Faults& faults,
+                         const std::atomic<bool>& stop) {
   if (faults.silent || replies.empty()) return true;
   std::string bytes;
   for (const std::string& reply : replies) {
@@ -246,35 +280,45 @@ bool Server::SendReplies(Link& link, const std::vector<std::string>& replies, co
     bytes += frame;
   }
   if (faults.merge) bytes += Frame(kHeartbeat, 1);
-  if (!faults.split) return link.WriteAll(bytes, mStop);
+  if (!faults.split) return link.WriteAll(bytes, stop);
   for (char byte : bytes) {
-    if (!link.WriteAll(std::string(1, byte), mStop)) return false;
+    if (!link.WriteAll(std::string(1, byte), stop)) return false;
   }
   return true;
 }
 
-void Server::Serve(int socket, int id, int wake) {
+void Server::Serve(int socket, int id, int wake, LinkState& state) {
   using Steady = std::chrono::steady_clock;
+  const auto secondsSince = [](Steady::time_point then) {
+    return std::chrono::duration<double>(Steady::now() - then).count();
+  };
   mOpen.fetch_add(1);
   const std::string name = "[" + std::to_string(id) + "] ";
+  const ServerLimits& limits = mOptions.limits;
   Session session;
   session.id = id;
   session.name = name;
   {
     Link link(socket, mContext);
     link.SetWakeDescriptor(wake);
-    if (!link.Handshake(mStop, mOptions.limits.handshakeSeconds)) {
-      mLog.Add(name + "handshake failed: " + link.GetError());
+    if (!link.Handshake(state.closing, limits.handshakeSeconds)) {
+      if (!state.closing) mLog.Add(name + "handshake failed: " + link.GetError());
     } else {
       mLog.Add(name + "connected" + (mContext != nullptr ? " over TLS as " + link.GetServerName() : ""));
       FrameDecoder decoder;
       const int dropGeneration = mDropGeneration.load();
       double lastSend = Now();
-      Steady::time_point lastReceive = Steady::now();
+      // Idleness counts whole messages, not bytes: a link that trickles a
+      // frame is as idle as a silent one.
+      Steady::time_point lastMessage = Steady::now();
+      // A message is awaited from the handshake on, and from the first byte
+      // of each later one; it must be whole within the message time.
+      bool awaiting = true;
+      Steady::time_point awaitedSince = lastMessage;
       int received = 0;
       bool stalled = false;
       bool open = true;
-      while (open && !mStop) {
+      while (open && !state.closing) {
         if (mDropGeneration.load() != dropGeneration) {
           mLog.Add(name + "dropped by the server");
           break;
@@ -289,14 +333,26 @@ void Server::Serve(int socket, int id, int wake) {
           mLog.Add(name + "dropping the link after " + std::to_string(received) + " messages");
           break;
         }
-        const double idleFor = std::chrono::duration<double>(Steady::now() - lastReceive).count();
-        if (idleFor >= mOptions.limits.idleSeconds) {
-          mLog.Add(name + "closed after " + std::to_string(static_cast<int>(idleFor)) + " s without a byte");
+        const double idleFor = secondsSince(lastMessage);
+        if (idleFor >= limits.idleSeconds) {
+          mLog.Add(name + "closed after " + std::to_string(static_cast<int>(idleFor)) +
+                   " s without a message");
           break;
         }
-        // How long nothing needs doing: the idle limit, the next heartbeat;
+        // A stalled server reads nothing: the client is not to blame.
+        const bool timed = awaiting && !stalled;
+        const double awaitedFor = timed ? secondsSince(awaitedSince) : 0.0;
+        if (timed && awaitedFor >= limits.messageSeconds) {
+          char limit[32];
+          std::snprintf(limit, sizeof limit, "%g", limits.messageSeconds);
+          mLog.Add(name + "closed: no whole message within " + limit + " s (" +
+                   std::to_string(decoder.GetPendingCount()) + " bytes of one)");
+          break;
+        }
+        // How long nothing needs doing: the time limits, the next heartbeat;
         // a test's own clock is looked at every few milliseconds.
-        double waitSeconds = mOptions.limits.idleSeconds - idleFor;
+        double waitSeconds = limits.idleSeconds - idleFor;
+        if (timed) waitSeconds = std::min(waitSeconds, limits.messageSeconds - awaitedFor);
         if (!stalled && !faults.silent) waitSeconds = std::min(waitSeconds, lastSend + scenario.heartbeatSeconds - Now());
         int waitMilliseconds = static_cast<int>(std::clamp(waitSeconds * 1000.0 + 1.0, 0.0, 60000.0));
         if (mDrivenClock) waitMilliseconds = std::min(waitMilliseconds, 5);
@@ -312,11 +368,22 @@ void Server::Serve(int socket, int id, int wake) {
           mLog.Add(name + "closed by the client");
           break;
         }
-        if (!bytes.empty()) lastReceive = Steady::now();
         std::vector<std::string> messages;
         if (!bytes.empty() && !decoder.Feed(bytes, messages)) {
           mLog.Add(name + "bad frame from the client");
           break;
+        }
+        if (!bytes.empty()) {
+          const Steady::time_point now = Steady::now();
+          if (!messages.empty()) lastMessage = now;
+          // Bytes left over begin the next message now (or continue one
+          // still awaited); none left: nothing is awaited.
+          if (decoder.GetPendingCount() == 0) {
+            awaiting = false;
+          } else if (!awaiting || !messages.empty()) {
+            awaiting = true;
+            awaitedSince = now;
+          }
         }
         for (const std::string& message : messages) {
           ++received;
@@ -327,14 +394,15 @@ void Server::Serve(int socket, int id, int wake) {
           auto handler = mHandlers.find(message[0]);
           std::vector<std::string> replies;
           if (handler == mHandlers.end()) {
-            mLog.Add(name + message[0] + " unhandled " + HexText(message.substr(1)));
+            mLog.Add(name + message[0] + " unhandled, " + std::to_string(message.size() - 1) + " bytes");
           } else {
             open = handler->second->OnMessage(session, message.substr(1), replies);
+            state.signedIn = session.signedIn;
           }
           // Stamped with the time before the write: a driven clock may move
           // on while the bytes go out.
           const double sentAt = Now();
-          if (!SendReplies(link, replies, faults)) open = false;
+          if (!SendReplies(link, replies, faults, state.closing)) open = false;
           if (!replies.empty() && !faults.silent) lastSend = sentAt;
           if (faults.dropAfter >= 0 && received >= faults.dropAfter) {
             mLog.Add(name + "dropping the link after " + std::to_string(received) + " messages");
@@ -351,13 +419,14 @@ void Server::Serve(int socket, int id, int wake) {
         const double now = Now();
         const Scenario current = GetScenario();
         if (open && !stalled && !current.faults.silent && now - lastSend >= current.heartbeatSeconds) {
-          if (!link.WriteAll(Frame(kHeartbeat, 1), mStop)) break;
+          if (!link.WriteAll(Frame(kHeartbeat, 1), state.closing)) break;
           lastSend = now;
           mLog.Add(name + "E heartbeat");
         }
       }
     }
   }
+  if (state.closing && !mStop) mLog.Add(name + "closed to make room for a new connection");
   // Whatever the handlers kept for this connection goes with it.
   for (auto& [letter, handler] : mHandlers) handler->OnClosed(session);
   mLog.Add(name + "closed");

@@ -24,7 +24,9 @@ typedef struct ssl_ctx_st SSL_CTX;
 // messages and hands each to the handler of its channel letter. Handlers
 // answer with whole messages (letter first), which go out framed, bent by
 // the scenario's faults. A connection that sent nothing for the scenario's
-// heartbeat time gets an 'E' message for listener 255.
+// heartbeat time gets an 'E' message for listener 255. At a connection
+// limit the oldest connection not signed in makes room for the new one, so
+// that links which never sign in cannot keep a player out.
 //
 //   LocalServer::ServerOptions options;
 //   options.stateFolder = "/tmp/state";
@@ -40,6 +42,9 @@ class Server;
 struct Session {
   int id = 0;
   std::string name;  // "[id] ", the prefix of its log lines
+  // Set by the handler that signs accounts in: a signed-in connection is
+  // never closed to make room for another.
+  bool signedIn = false;
 };
 
 class ChannelHandler {
@@ -54,9 +59,11 @@ class ChannelHandler {
   virtual void OnClosed(const Session& session) { (void)session; }
 };
 
-// What one client may take of the server. A connection over a limit is
-// closed at once (or, for the times, when the time is up); the others go
-// on being served.
+// What one client may take of the server. A connection over a time limit
+// is closed when the time is up; at a connection limit the oldest one not
+// signed in is closed to make room, and the new one is refused only when
+// all those counted are signed in. The others go on being served. The
+// times are real time, whatever clock the heartbeats follow.
 struct ServerLimits {
   int maxConnections = 256;
   // Connections from one address; on the loopback interface nearly all
@@ -64,8 +71,12 @@ struct ServerLimits {
   int maxPerAddress = 192;
   // Seconds from accepting to a finished TLS handshake.
   double handshakeSeconds = 10.0;
-  // Seconds without a byte from the client (its keep-alives come every
-  // 10 s).
+  // Seconds for a message to arrive whole, from its first byte (the first
+  // message: from the handshake). The client writes each one at once; a
+  // link that trickles bytes is closed here.
+  double messageSeconds = 30.0;
+  // Seconds without a whole message from the client (its keep-alives come
+  // every 10 s).
   double idleSeconds = 120.0;
 };
 
@@ -110,6 +121,8 @@ class Server {
   int GetAcceptedCount() const { return mAccepted.load(); }
   // Connections closed at once for being over a limit.
   int GetRefusedCount() const { return mRefused.load(); }
+  // Connections not signed in closed to make room for a new one.
+  int GetEvictedCount() const { return mEvicted.load(); }
   // The most connections served at once so far.
   int GetPeakOpenCount();
   // Closes every open connection from this side (a dropped link).
@@ -122,8 +135,15 @@ class Server {
   // Makes every connection look at the stop flag, the scenario and the drop
   // generation now.
   void WakeConnections();
-  void Serve(int socket, int id, int wake);
-  bool SendReplies(class Link& link, const std::vector<std::string>& replies, const Faults& faults);
+  // What a connection's thread and the accept thread share.
+  struct LinkState {
+    // Ends the connection: the server stops, or it makes room.
+    std::atomic<bool> closing{false};
+    std::atomic<bool> signedIn{false};
+  };
+  void Serve(int socket, int id, int wake, LinkState& state);
+  bool SendReplies(class Link& link, const std::vector<std::string>& replies, const Faults& faults,
+                   const std::atomic<bool>& stop);
 
   ServerOptions mOptions;
   Pki mPki;
@@ -141,6 +161,7 @@ class Server {
   std::atomic<int> mOpen{0};
   std::atomic<int> mAccepted{0};
   std::atomic<int> mRefused{0};
+  std::atomic<int> mEvicted{0};
   std::atomic<int> mDropGeneration{0};
   // A test's own clock moves without telling the server: its links look at
   // it every few milliseconds. With the steady clock they sleep until due.
@@ -154,8 +175,17 @@ class Server {
   struct Connection {
     std::thread thread;
     int wake = -1;
+    std::string address;
+    std::shared_ptr<LinkState> state;
+    // Closed to make room: its slot was given back then.
+    bool evicted = false;
     bool done = false;
   };
+  // Gives the connection's slot back (with mThreadsLock held).
+  void FreeSlot(const Connection& connection);
+  // Closes the oldest connection not signed in (from the address, when one
+  // is given); false when there is none. With mThreadsLock held.
+  bool EvictOne(const std::string* address);
   int mActive = 0;
   int mPeakActive = 0;
   std::mutex mThreadsLock;

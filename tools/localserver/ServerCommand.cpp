@@ -1,7 +1,7 @@
 // pinball-server: the project's own game server on the loopback interface.
 //
-//   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] [--downloads DIR]
-//                  [--game-config FILE] [--seed-board BOARD:COUNT]...
+//   pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--log-max-bytes N] [--plain]
+//                  [--downloads DIR] [--game-config FILE] [--seed-board BOARD:COUNT]...
 //
 // Prints one line when it listens ("pinball-server: listening on
 // localhost:PORT ..., CA file PATH, reports to URL"), then serves until
@@ -19,13 +19,17 @@
 // server id), more rows than a client's page when COUNT is large.
 // The state folder (default $XDG_STATE_HOME/pinball-server, or
 // ~/.local/state/pinball-server) keeps the CA, the localhost certificate
-// and the accounts.
+// and the accounts. The --log file moves to FILE.1 before it passes
+// --log-max-bytes (default 64 MiB, at least 16 KiB); a logged request
+// body shows its first 2 KiB, then its length and SHA-256.
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,9 +57,10 @@ namespace {
 
 int usage(const char* problem) {
   std::fprintf(stderr, "pinball-server: %s\n", problem);
-  std::fprintf(stderr,
-               "usage: pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--plain] "
-               "[--downloads DIR] [--game-config FILE] [--seed-board BOARD:COUNT]...\n");
+  std::fprintf(
+      stderr,
+      "usage: pinball-server [--state DIR] [--port N] [--scenario FILE] [--log FILE] [--log-max-bytes N] "
+      "[--plain] [--downloads DIR] [--game-config FILE] [--seed-board BOARD:COUNT]...\n");
   return 2;
 }
 
@@ -97,9 +102,17 @@ bool parseSeed(const std::string& text, std::pair<std::uint32_t, std::uint32_t>&
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Request bodies of up to 4 MiB come and go on many threads: with a
+  // fixed threshold each large one is mapped and given back whole when it
+  // ends, where glibc's moving threshold would leave them to the arenas of
+  // the threads that read them, tens of megabytes kept for good.
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
   LocalServer::ServerOptions options;
   std::string scenarioPath;
   std::string logPath;
+  std::size_t logMaxBytes = LocalServer::ServerLog::kDefaultFileBytes;
   std::string downloadsFolder;
   std::string gameConfigPath;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> seeds;
@@ -128,6 +141,14 @@ int main(int argc, char** argv) {
       seeds.push_back(seed);
     } else if (arg == "--log") {
       if (!value(logPath)) return usage("--log needs a file");
+    } else if (arg == "--log-max-bytes") {
+      char* end = nullptr;
+      if (!value(text)) return usage("--log-max-bytes needs a number");
+      const unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
+      if (end == text.c_str() || *end != '\0' || text[0] == '-' ||
+          bytes < LocalServer::ServerLog::kMinFileBytes || bytes > (1ull << 40))
+        return usage("--log-max-bytes needs a number from 16384 to 2^40");
+      logMaxBytes = static_cast<std::size_t>(bytes);
     } else if (arg == "--port") {
       char* end = nullptr;
       if (!value(text)) return usage("--port needs a number");
@@ -153,6 +174,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A client that hangs up, or a closed standard output, must not end the
+  // server: a failed write says so itself.
+  std::signal(SIGPIPE, SIG_IGN);
   // The stop signals are taken by sigwait below, not by a handler.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -161,7 +185,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   LocalServer::Server server(options);
-  if (!logPath.empty() && !server.GetLog().WriteTo(logPath))
+  if (!logPath.empty() && !server.GetLog().WriteTo(logPath, logMaxBytes))
     return usage(("cannot write " + logPath).c_str());
   LocalServer::Scenario scenario;
   if (!scenarioPath.empty()) {
@@ -185,7 +209,8 @@ int main(int argc, char** argv) {
   const std::string reportPath = "/error_postback/error.php";
   http.SetRoute(reportPath, {200, "ok", LocalServer::HttpRoute::Mode::Normal, 0, {}});
   http.SetRequestObserver([&server](const LocalServer::HttpRequest& request) {
-    server.GetLog().Add("HTTP " + request.method + " " + request.target + " " + request.body);
+    server.GetLog().Add("HTTP " + request.method + " " + request.target + " " +
+                        LocalServer::ShownBytes(request.body));
   });
   std::string error;
   LocalServer::DownloadService downloads(http);

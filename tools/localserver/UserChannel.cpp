@@ -144,6 +144,7 @@ bool UserChannel::OnMessage(Session& session, const std::string& payload, std::v
       return true;
     case 6: {
       mServer.GetLog().Add(session.name + "U 6 sign-out");
+      session.signedIn = false;
       std::lock_guard<std::mutex> guard(mLock);
       mSessions[session.id].userID = 0;
       return true;
@@ -325,6 +326,7 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
     std::lock_guard<std::mutex> guard(mLock);
     mSessions[session.id].userID = result == 0 ? userID : 0;
   }
+  session.signedIn = result == 0;
   mServer.GetLog().Add(session.name + "U 1 sign-in" + request + " -> " + std::to_string(result) +
                        (forced >= 0 ? " (forced)" : ""));
   Writer reply('U');

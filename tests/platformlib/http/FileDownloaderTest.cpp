@@ -149,6 +149,7 @@ struct RecordingOwner : cIphoneFileDownloaderEx::Owner {
 using FileDownloaderExTest = HttpFixture;
 
 TEST_F(FileDownloaderExTest, PostsOctetStreamWithHeaderFields) {
+  server.KeepBodies();
   server.SetRoute("/p", {200, "answer", Route::Mode::Normal, 0, {}});
   RecordingOwner owner;
   PPtr<cIphoneFileDownloaderEx> d = new cIphoneFileDownloaderEx(&owner);

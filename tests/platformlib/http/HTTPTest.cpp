@@ -89,6 +89,7 @@ TEST_F(HTTPRequestTest, RequestIsAPlainGetOfTheUrl) {
 }
 
 TEST_F(HTTPRequestTest, ABodyGoesAsAJsonPostAndAnEmptyOneStaysAGet) {
+  server.KeepBodies();
   server.SetRoute("/post", {200, "ok", Route::Mode::Normal, 0, {}});
   const std::string json = "{\n\t\"a\":\"1\"\n}";
   const struct {

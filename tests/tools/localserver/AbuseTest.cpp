@@ -13,6 +13,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -207,9 +208,9 @@ TEST_F(HttpAbuse, AFloodOfRequestsLeavesNoThreadBehind) {
 }
 
 TEST_F(HttpAbuse, SlowClientsAreCutAtTheRequestTimeAndOthersServed) {
-  // 200 clients sending one byte of a request and then nothing: those over
-  // the connection limits are closed at once, the rest when their time is
-  // up.
+  // 200 clients sending one byte of a request and then nothing: past the
+  // connection limits each new one closes the oldest at once, the last ones
+  // are closed when their time is up.
   constexpr int kSlow = 200;
   std::vector<int> slow;
   for (int i = 0; i < kSlow; ++i) {
@@ -225,8 +226,8 @@ TEST_F(HttpAbuse, SlowClientsAreCutAtTheRequestTimeAndOthersServed) {
     ::close(fd);
   }
   EXPECT_EQ(closed, kSlow);
-  EXPECT_EQ(server->GetRefusedCount() + server->GetRejectedCount(), kSlow);
-  EXPECT_GT(server->GetRefusedCount(), 0);
+  EXPECT_EQ(server->GetRefusedCount() + server->GetRejectedCount() + server->GetEvictedCount(), kSlow);
+  EXPECT_GT(server->GetEvictedCount(), 0);
   EXPECT_LE(server->GetPeakOpenCount(), limits.maxPerAddress);
   ExpectRecovered();
 }
@@ -258,6 +259,118 @@ TEST_F(HttpAbuse, ABodyOverItsLimitIsRefusedBeforeItIsRead) {
   EXPECT_EQ(reply, "");
   ::close(fd);
   ExpectRecovered();
+}
+
+// Slow clients filling the connection limit: each newcomer closes the
+// oldest one still sending its request, long before the request time; a
+// connection being answered is never closed for room, and when all are,
+// the newcomer is refused.
+TEST(HttpLimitsTest, SlowClientsAtTheLimitMakeRoomAndAnsweredOnesStay) {
+  RaiseDescriptorLimit();
+  LocalServer::HttpLimits limits;
+  limits.maxConnections = 8;
+  limits.maxPerAddress = 6;
+  // Far beyond the test's waits: only making room can answer the client.
+  limits.requestSeconds = 600.0;
+  LocalServer::HttpServer server(limits);
+  server.SetRoute("/ping", {200, "pong", LocalServer::HttpRoute::Mode::Normal, 0, {}});
+  server.SetRoute("/held", {200, "held", LocalServer::HttpRoute::Mode::Hold, 0, {}});
+
+  std::vector<int> slow;
+  for (int i = 0; i < limits.maxPerAddress; ++i) {
+    const int fd = Connect(static_cast<std::uint16_t>(server.Port()));
+    ASSERT_NE(fd, -1);
+    ASSERT_TRUE(SendText(fd, "GET /pi"));
+    slow.push_back(fd);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server.GetOpenCount() == limits.maxPerAddress; }, 30));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      // The limit filled again.
+      const int fd = Connect(static_cast<std::uint16_t>(server.Port()));
+      ASSERT_NE(fd, -1);
+      ASSERT_TRUE(SendText(fd, "GET /pi"));
+      slow.push_back(fd);
+      ASSERT_TRUE(WaitUntil([&] { return server.GetOpenCount() == limits.maxPerAddress; }, 30));
+    }
+    EXPECT_EQ(Get(static_cast<std::uint16_t>(server.Port()), "/ping", 30000), "pong");
+    EXPECT_EQ(server.GetEvictedCount(), round + 1);
+    // The oldest went, not a newer one.
+    std::string ignored;
+    EXPECT_TRUE(ReadUntilClosed(slow[static_cast<std::size_t>(round)], ignored, 30000));
+    pollfd entry{slow[static_cast<std::size_t>(round) + 1], POLLIN, 0};
+    EXPECT_EQ(::poll(&entry, 1, 0), 0) << "the next one is still open";
+  }
+  EXPECT_EQ(server.GetRefusedCount(), 0);
+  EXPECT_EQ(server.GetRejectedCount(), 0);
+  for (int fd : slow) ::close(fd);
+  ASSERT_TRUE(WaitUntil([&] { return server.GetOpenCount() == 0; }, 30));
+
+  // Requests being answered fill the limit: they stay, the newcomer goes.
+  std::vector<int> held;
+  for (int i = 0; i < limits.maxPerAddress; ++i) {
+    const int fd = Connect(static_cast<std::uint16_t>(server.Port()));
+    ASSERT_NE(fd, -1);
+    ASSERT_TRUE(SendText(fd, "GET /held HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    held.push_back(fd);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 2u + held.size(); }, 30));
+  EXPECT_EQ(Get(static_cast<std::uint16_t>(server.Port()), "/ping", 30000), "");
+  EXPECT_EQ(server.GetRefusedCount(), 1);
+  EXPECT_EQ(server.GetEvictedCount(), 2);
+  server.Release();
+  for (int fd : held) {
+    std::string reply;
+    EXPECT_TRUE(ReadUntilClosed(fd, reply, 30000));
+    EXPECT_NE(reply.find("\r\n\r\nheld"), std::string::npos) << reply;
+    ::close(fd);
+  }
+}
+
+// What the server keeps of the requests it read: no body unless a test
+// asks, and never more than its size, however large the bodies.
+TEST(HttpLimitsTest, PostedBodiesAreKeptOnlyWhenAskedAndTheRecordIsBounded) {
+  const std::string body(LocalServer::HttpLimits().maxBodyBytes, 'b');
+  const auto post = [&](LocalServer::HttpServer& server) {
+    const int fd = Connect(static_cast<std::uint16_t>(server.Port()));
+    std::string reply;
+    const bool sent =
+        fd != -1 && SendText(fd, "POST /ping HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) +
+                                     "\r\n\r\n" + body);
+    const bool closed = sent && ReadUntilClosed(fd, reply, 30000);
+    if (fd != -1) ::close(fd);
+    return closed && reply.rfind("HTTP/1.1 200", 0) == 0;
+  };
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    LocalServer::HttpServer server;
+    server.SetRoute("/ping", {200, "pong", LocalServer::HttpRoute::Mode::Normal, 0, {}});
+    std::atomic<std::size_t> seen{0};
+    // What is read goes to the observer and the route whole.
+    server.SetRequestObserver([&](const LocalServer::HttpRequest& request) { seen = request.body.size(); });
+    if (keep) server.KeepBodies();
+    constexpr int kPosts = 4;
+    for (int i = 0; i < kPosts; ++i) ASSERT_TRUE(post(server));
+    EXPECT_EQ(seen.load(), body.size());
+    const std::vector<LocalServer::HttpRequest> kept = server.Requests();
+    ASSERT_FALSE(kept.empty());
+    std::size_t bytes = 0;
+    for (const LocalServer::HttpRequest& request : kept) {
+      bytes += request.body.size();
+      EXPECT_EQ(request.method, "POST");
+      EXPECT_EQ(request.headers.at("content-length"), std::to_string(body.size()));
+    }
+    if (keep) {
+      // The last one always, the older ones while they fit.
+      EXPECT_EQ(kept.back().body, body);
+      EXPECT_LE(bytes, LocalServer::HttpServer::kKeptBytes);
+      EXPECT_LT(kept.size(), static_cast<std::size_t>(kPosts));
+    } else {
+      EXPECT_EQ(bytes, 0u);
+      EXPECT_EQ(kept.size(), static_cast<std::size_t>(kPosts));
+    }
+  }
 }
 
 // A TLS client of the game server that registers and signs in.
@@ -304,6 +417,31 @@ class GameClient {
       std::erase_if(messages, [](const std::string& m) { return m.empty() || m[0] != 'U'; });
     }
     return messages.front().substr(1);
+  }
+
+  bool IsConnected() const { return mConnected; }
+
+  // Writes bytes as they are: a piece of a frame, or nothing useful.
+  bool SendRaw(const std::string& bytes) {
+    return mConnected &&
+           SSL_write(mSsl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+  }
+
+  // True once the server closed the link, waiting at most `milliseconds`
+  // (heartbeats that come meanwhile are passed over).
+  bool ClosedWithin(int milliseconds) {
+    if (!mConnected) return true;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    char buffer[4096];
+    for (;;) {
+      if (SSL_pending(mSsl) == 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd entry{mFd, POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) return false;
+      }
+      if (SSL_read(mSsl, buffer, sizeof buffer) <= 0) return true;
+    }
   }
 
   // Registers the auth id and signs the account in: true when both
@@ -356,15 +494,20 @@ class GameClient {
 class GameServerAbuse : public ::testing::Test {
  protected:
   void SetUp() override {
+    LocalServer::ServerLimits chosen;
+    // As the HTTP request time above.
+    chosen.handshakeSeconds = 2.0;
+    chosen.idleSeconds = 0.5;
+    Start(chosen);
+  }
+  void Start(const LocalServer::ServerLimits& chosen) {
     RaiseDescriptorLimit();
     char folder[] = "/tmp/pinball-abuse-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     mFolder = folder;
     LocalServer::ServerOptions options;
     options.stateFolder = mFolder + "/state";
-    // As the HTTP request time above.
-    options.limits.handshakeSeconds = 2.0;
-    options.limits.idleSeconds = 0.5;
+    options.limits = chosen;
     limits = options.limits;
     server = std::make_unique<LocalServer::Server>(options);
     auto channel = std::make_unique<LocalServer::UserChannel>(*server);
@@ -378,7 +521,9 @@ class GameServerAbuse : public ::testing::Test {
   }
   void TearDown() override {
     server.reset();
-    EXPECT_EQ(std::system(("rm -rf '" + mFolder + "'").c_str()), 0);
+    if (!mFolder.empty()) {
+      EXPECT_EQ(std::system(("rm -rf '" + mFolder + "'").c_str()), 0);
+    }
   }
 
   void ExpectRecovered(const std::string& authID) {
@@ -414,8 +559,8 @@ TEST_F(GameServerAbuse, FiveHundredIdleTLSConnectionsAreClosedAndAGoodClientSign
     ASSERT_NE(fd, -1);
     idle.push_back(fd);
   }
-  // No handshake ever starts: over the limits they are closed at once, the
-  // rest when the handshake time is up.
+  // No handshake ever starts: past the limits each new one closes the
+  // oldest at once, the last ones are closed when the handshake time is up.
   int closed = 0;
   for (int fd : idle) {
     std::string ignored;
@@ -423,10 +568,13 @@ TEST_F(GameServerAbuse, FiveHundredIdleTLSConnectionsAreClosedAndAGoodClientSign
     ::close(fd);
   }
   EXPECT_EQ(closed, kIdle);
-  EXPECT_GT(server->GetRefusedCount(), 0);
+  EXPECT_GT(server->GetEvictedCount(), 0);
+  EXPECT_EQ(server->GetRefusedCount(), 0);
   EXPECT_LE(server->GetPeakOpenCount(), limits.maxPerAddress);
+  EXPECT_EQ(server->GetLog().Count("closed to make room"),
+            static_cast<std::size_t>(server->GetEvictedCount()));
   EXPECT_EQ(server->GetLog().Count("handshake failed: handshake: not completed in time") +
-                static_cast<std::size_t>(server->GetRefusedCount()),
+                static_cast<std::size_t>(server->GetEvictedCount()),
             static_cast<std::size_t>(kIdle));
   ExpectRecovered("device-idle");
 }
@@ -434,14 +582,14 @@ TEST_F(GameServerAbuse, FiveHundredIdleTLSConnectionsAreClosedAndAGoodClientSign
 TEST_F(GameServerAbuse, AConnectionSilentPastTheIdleTimeIsClosed) {
   GameClient quiet(server->GetPort(), server->GetCAFile());
   ASSERT_TRUE(quiet.SignIn("device-quiet"));
-  ASSERT_TRUE(WaitUntil([&] { return server->GetLog().Count("without a byte") == 1; }, 5));
+  ASSERT_TRUE(WaitUntil([&] { return server->GetLog().Count("without a message") == 1; }, 5));
   EXPECT_TRUE(WaitUntil([&] { return users->GetSessionCount() == 0; }, 5));
   ExpectRecovered("device-after-quiet");
 }
 
 TEST_F(GameServerAbuse, AFloodOfConnectionsPastTheLimitLeavesTheServerServing) {
-  // Plain TCP connections that close at once, many at a time: the server
-  // refuses those over its limits and reaps the rest.
+  // Plain TCP connections that close at once, many at a time: past its
+  // limits the server closes the oldest to make room and reaps the rest.
   constexpr int kRounds = 4;
   constexpr int kBurst = 300;
   for (int round = 0; round < kRounds; ++round) {
@@ -455,6 +603,97 @@ TEST_F(GameServerAbuse, AFloodOfConnectionsPastTheLimitLeavesTheServerServing) {
   EXPECT_TRUE(WaitUntil([&] { return server->GetAcceptedCount() == kRounds * kBurst; }, 10));
   EXPECT_LE(server->GetPeakOpenCount(), limits.maxPerAddress);
   ExpectRecovered("device-flood");
+}
+
+// The same server with its limits chosen per test.
+class GameServerLimits : public GameServerAbuse {
+ protected:
+  void SetUp() override {}
+};
+
+// A link that trickles bytes (of a frame, or nothing after its handshake)
+// is closed at the message time although bytes keep coming; one that sends
+// whole messages all along stays for twice that time and more.
+TEST_F(GameServerLimits, ALinkThatTricklesBytesIsClosedAtTheMessageTime) {
+  LocalServer::ServerLimits chosen;
+  chosen.messageSeconds = 1.0;
+  // Far beyond the test: only the message time closes a link here.
+  chosen.idleSeconds = 600.0;
+  Start(chosen);
+  GameClient trickling(server->GetPort(), server->GetCAFile());
+  GameClient silent(server->GetPort(), server->GetCAFile());
+  GameClient whole(server->GetPort(), server->GetCAFile());
+  ASSERT_TRUE(trickling.IsConnected() && silent.IsConnected() && whole.IsConnected());
+  // The head of the largest frame, then its bytes, far fewer than it needs.
+  const std::string stream = std::string("\xff\xff\x00", 3) + std::string(200, 'x');
+  const std::string keepAlive = LocalServer::Frame(LocalServer::Writer('U').Uint(2, 1).bytes, 1);
+  int trickled = 0;
+  int keptAlive = 0;
+  bool trickleClosed = false;
+  bool wholeClosed = false;
+  // A byte and a whole message every 150 ms for twice the message time.
+  const auto until = Clock::now() + std::chrono::milliseconds(2000);
+  while (!wholeClosed && Clock::now() < until) {
+    if (!trickleClosed)
+      trickled += trickling.SendRaw(stream.substr(static_cast<std::size_t>(trickled), 1)) ? 1 : 0;
+    keptAlive += whole.SendRaw(keepAlive) ? 1 : 0;
+    wholeClosed = whole.ClosedWithin(150);
+    trickleClosed = trickleClosed || trickling.ClosedWithin(0);
+  }
+  EXPECT_TRUE(trickleClosed);
+  EXPECT_FALSE(wholeClosed);
+  // Bytes kept coming, a byte every 150 ms up to the message time.
+  EXPECT_GE(trickled, 3);
+  EXPECT_TRUE(silent.ClosedWithin(10000));
+  EXPECT_EQ(server->GetLog().Count("closed: no whole message within 1 s"), 2u);
+  EXPECT_EQ(server->GetLog().Count("(0 bytes of one)"), 1u) << "the silent one";
+  // The one sending whole messages goes on, and signs in.
+  EXPECT_GE(keptAlive, 10);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return server->GetLog().Count("U 2 keep-alive") == static_cast<std::size_t>(keptAlive); }, 10));
+  EXPECT_TRUE(whole.SignIn("device-whole"));
+}
+
+// Links that never sign in fill the limit from one address: a player who
+// comes then signs in (the oldest of them makes room), and stays signed in
+// while more of them come.
+TEST_F(GameServerLimits, TricklingLinksAtTheLimitMakeRoomForAPlayerWhoSignsIn) {
+  LocalServer::ServerLimits chosen;
+  chosen.maxConnections = 12;
+  chosen.maxPerAddress = 8;
+  // Far beyond the test: only making room closes a link here.
+  chosen.messageSeconds = 600.0;
+  chosen.idleSeconds = 600.0;
+  Start(chosen);
+  std::vector<std::unique_ptr<GameClient>> trickling;
+  const auto trickle = [&] {
+    trickling.push_back(std::make_unique<GameClient>(server->GetPort(), server->GetCAFile()));
+    return trickling.back()->IsConnected() && trickling.back()->SendRaw(std::string(1, '\x01'));
+  };
+  for (int i = 0; i < chosen.maxPerAddress; ++i) ASSERT_TRUE(trickle());
+  ASSERT_TRUE(WaitUntil([&] { return server->GetOpenCount() == chosen.maxPerAddress; }, 30));
+  {
+    GameClient player(server->GetPort(), server->GetCAFile());
+    ASSERT_TRUE(player.SignIn("device-player"));
+    EXPECT_EQ(server->GetEvictedCount(), 1);
+    EXPECT_TRUE(trickling[0]->ClosedWithin(30000));
+    // As many again: each closes the oldest link not signed in.
+    for (int i = 0; i < chosen.maxPerAddress; ++i) ASSERT_TRUE(trickle());
+    EXPECT_EQ(server->GetEvictedCount(), 1 + chosen.maxPerAddress);
+    for (int i = 1; i <= chosen.maxPerAddress; ++i)
+      EXPECT_TRUE(trickling[static_cast<std::size_t>(i)]->ClosedWithin(30000)) << i;
+    EXPECT_TRUE(player.SignIn("device-player")) << "the player's link is still open";
+    EXPECT_EQ(server->GetRefusedCount(), 0);
+    EXPECT_LE(server->GetPeakOpenCount(), chosen.maxPerAddress);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return server->GetLog().Count("closed to make room") ==
+                 static_cast<std::size_t>(1 + chosen.maxPerAddress);
+        },
+        30));
+  }
+  trickling.clear();
+  ExpectRecovered("device-after-trickle");
 }
 
 }  // namespace

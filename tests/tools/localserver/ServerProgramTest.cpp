@@ -1,9 +1,12 @@
 // The pinball-server program itself under a flood of plain HTTP requests:
 // it keeps serving, its threads and mappings come back to their level, and
-// its state folder and log are owner-only even where they were not.
+// its state folder and log are owner-only even where they were not. Under
+// a flood of large bodies and unknown messages its memory and its log stay
+// within their bounds.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/localserver/RealWait.h"
+#include "tools/localserver/FrameCodec.h"
 
 namespace {
 
@@ -54,6 +58,28 @@ int Entries(const std::string& folder) {
 }
 
 using LocalServerTest::WaitUntil;
+
+long ResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+int ConnectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 // Sends the request to 127.0.0.1:port; the reply until the server closed
 // the connection, "" when none came. The wait is bounded only so that a
@@ -233,3 +259,124 @@ TEST(ServerProgram, ASeededBoardNeedsAnIdAndACountInRange) {
   }
   std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string Sha256Hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out += kDigits[digest[i] >> 4];
+    out += kDigits[digest[i] & 15];
+  }
+  return out;
+}
+
+// Posts of the largest body and the largest messages of a channel no
+// handler takes: the server keeps neither, nor logs them whole. (The
+// server it replaces kept every body twice, and each message as hex: a
+// quarter of this volume took it hundreds of megabytes past its start.)
+TEST(ServerProgram, BodiesAndUnknownMessagesLeaveItsMemoryAndItsLogWithinBounds) {
+#ifdef PINBALL_UNDER_SANITIZERS
+  constexpr int kPosts = 48;
+  constexpr int kFrames = 500;
+#else
+  constexpr int kPosts = 200;
+  constexpr int kFrames = 2000;
+#endif
+  constexpr long kLogLimit = 65536;
+  char folder[] = "/tmp/pinball-server-flood-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string log = std::string(folder) + "/server.log";
+  pid_t pid = -1;
+  std::string first;
+  ASSERT_TRUE(StartProgram({"--plain", "--state", std::string(folder) + "/state", "--log", log,
+                            "--log-max-bytes", std::to_string(kLogLimit)},
+                           pid, first));
+  const std::string reports = "reports to http://127.0.0.1:";
+  const std::size_t at = first.find(reports);
+  ASSERT_NE(at, std::string::npos) << first;
+  const int httpPort = std::atoi(first.c_str() + at + reports.size());
+  const std::string listening = "listening on localhost:";
+  ASSERT_NE(first.find(listening), std::string::npos) << first;
+  const int gamePort = std::atoi(first.c_str() + first.find(listening) + listening.size());
+  const std::string path = "/error_postback/error.php";
+  ASSERT_TRUE(Get(httpPort, path));
+  const long before = ResidentKiB(pid);
+  ASSERT_GT(before, 0);
+
+  // The largest body the server takes, from four clients at once.
+  std::string body(4 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  const std::string post = "POST " + path +
+                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\n\r\n" + body;
+  constexpr int kClients = 4;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&] {
+      for (int i = 0; i < kPosts / kClients; ++i)
+        answered += Exchange(httpPort, post).rfind("HTTP/1.1 200", 0) == 0;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(answered.load(), kPosts);
+
+  // Messages of a letter no handler takes, as large as a frame carries, on
+  // one link; the server has read them all when it closes after the
+  // client's end.
+  const int link = ConnectTo(gamePort);
+  ASSERT_NE(link, -1);
+  const std::string frame = LocalServer::Frame("Z" + std::string(LocalServer::kMaxFrameMessage - 1, 'z'), 1);
+  bool sent = true;
+  for (int i = 0; i < kFrames && sent; ++i)
+    sent = ::send(link, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size());
+  EXPECT_TRUE(sent);
+  ::shutdown(link, SHUT_WR);
+  char ignored[4096];
+  const auto until = Clock::now() + std::chrono::seconds(60);
+  bool closed = false;
+  while (!closed && Clock::now() < until) {
+    pollfd entry{link, POLLIN, 0};
+    if (::poll(&entry, 1, 1000) > 0) closed = ::recv(link, ignored, sizeof ignored, 0) <= 0;
+  }
+  ::close(link);
+  EXPECT_TRUE(closed);
+  // A last body, its line in the current file.
+  ASSERT_EQ(Exchange(httpPort, post).rfind("HTTP/1.1 200", 0), 0u);
+
+  const long after = ResidentKiB(pid);
+#ifndef PINBALL_UNDER_SANITIZERS
+  // A sanitizer's allocator holds freed memory back: only here is the
+  // resident size the server's own.
+  EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
+#endif
+  std::printf("pinball-server resident: %ld KiB before, %ld KiB after\n", before, after);
+  const std::string current = ReadFile(log);
+  const std::string earlier = ReadFile(log + ".1");
+  EXPECT_LE(static_cast<long>(current.size()), kLogLimit);
+  EXPECT_LE(static_cast<long>(earlier.size()), kLogLimit);
+  EXPECT_FALSE(earlier.empty()) << "the log moved aside at its limit";
+  EXPECT_NE(current.find("] Z unhandled, 65534 bytes\n"), std::string::npos) << current.substr(0, 2000);
+  const std::string line = "HTTP POST " + path + " " + body.substr(0, 2048) + "... (" +
+                           std::to_string(body.size()) + " bytes, sha256 " + Sha256Hex(body) + ")\n";
+  EXPECT_NE(current.find(line), std::string::npos);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
