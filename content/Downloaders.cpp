@@ -16,6 +16,7 @@
 #include "platformlib/http/UrlPolicy.h"
 #include "platformlib/system/PlatformServices.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "shell/PlatformHelpers.h"
 
 sDownloadSettings gDownloadSettings;
@@ -24,13 +25,16 @@ void sDownloadSettings::ReadSettings() {
   const auto read = [](const char* key, Jy::String& out) {
     std::string address;
     out = Jy::String();
-    if (PlatformLib::platformServices().readSetting(key, address) != PlatformLib::StoredText::found) return;
+    // An empty setting is no address, not a wrong one.
+    if (PlatformLib::platformServices().readSetting(key, address) != PlatformLib::StoredText::found ||
+        address.empty())
+      return;
     // https, or plain http to this machine only: the catalogue names the
     // game server, and a plain reply could be rewritten on the way.
     const PlatformLib::eUrlVerdict verdict = PlatformLib::CheckTransferUrl(address);
     if (verdict != PlatformLib::eUrlVerdict::Allowed) {
-      JY_LOG(log_app, Jy::logWarning, "Setting %n ignored: %n", key,
-             PlatformLib::DescribeUrlVerdict(verdict));
+      // Not the address itself: it may hold a password.
+      warnDataOnce("setting %n ignored: %n", key, PlatformLib::DescribeUrlVerdict(verdict));
       return;
     }
     out = Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
@@ -111,6 +115,8 @@ cDownloaderBase::~cDownloaderBase() {
 void cDownloaderBase::stopDownload() {
   ReleaseConnection();
   CloseFile();
+  if (m_status == StatusRunning && mMadePartial && mFileBytes == 0) DeletePartial();
+  mMadePartial = false;
   if (!mCheck.IsNull()) {
     mCheck->Cancel();
     mCheck = PlatformLib::PPtr<PlatformLib::Job>();
@@ -118,32 +124,42 @@ void cDownloaderBase::stopDownload() {
 }
 
 bool cDownloaderBase::OpenPartial(const Jy::PureString& path, std::int32_t& offset) {
+  CloseFile();
   m_localPath = Jy::String(path);
+  mMadePartial = false;
+  mStatedSize = -1;
+  mFileBytes = 0;
   const std::string name = ToStd(path);
   struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) {
-    const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (created < 0) return false;
-    ::close(created);
-    setSkipBackup(path);
-  }
-  m_handle = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-  if (m_handle < 0) return false;
-  const off_t end = ::lseek(m_handle, 0, SEEK_END);
-  // The offset travels as a signed 32-bit number.
-  if (end < 0 || end > std::numeric_limits<std::int32_t>::max()) {
+  if (::lstat(name.c_str(), &info) == 0) {
+    m_handle = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    const off_t end = m_handle >= 0 ? ::lseek(m_handle, 0, SEEK_END) : -1;
+    // The offset travels as a signed 32-bit number.
+    if (end >= 0 && end <= std::numeric_limits<std::int32_t>::max()) {
+      offset = static_cast<std::int32_t>(end);
+      mFileBytes = offset;
+      return true;
+    }
+    // Never resumable: asking again would fail the same way every time.
     CloseFile();
-    return false;
+    JY_LOG(log_app, Jy::logWarning, "Download of %n: the partial file cannot be resumed; it starts afresh",
+           m_localPath);
+    ::unlink(name.c_str());
   }
-  offset = static_cast<std::int32_t>(end);
+  m_handle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (m_handle < 0) return false;
+  mMadePartial = true;
+  setSkipBackup(path);
+  offset = 0;
   return true;
 }
 
 bool cDownloaderBase::Send(const Jy::PureString& url, const std::vector<std::uint8_t>& body) {
   mConnectionOpen = StartConnection(ToStd(url), {"Content-Type: application/octet-stream"}, body);
   if (!mConnectionOpen) {
-    JY_LOG(log_app, Jy::logWarning, "Download of %n not started: %n", m_localPath,
-           Jy::PureString(m_connection.GetErrorText().c_str()));
+    const Jy::PureString why(m_connection.GetErrorText().c_str());
+    JY_LOG(log_app, Jy::logWarning, "Download of %n not started: %n", m_localPath, why);
+    if (m_connection.IsRefused()) WarnRefused(why);
   }
   mLastDataAt = Jy::BigTime::uptime();
   mGotData = false;
@@ -172,7 +188,9 @@ void cDownloaderBase::PumpConnection() {
   if (state == PlatformLib::CurlTransfer::eState::Done) {
     connectionDidFinishLoading();
   } else if (state == PlatformLib::CurlTransfer::eState::Failed) {
-    didFailWithError(Jy::PureString(m_connection.GetErrorText().c_str()));
+    const Jy::PureString why(m_connection.GetErrorText().c_str());
+    if (m_connection.IsRefused() && m_status == StatusRunning) WarnRefused(why);
+    didFailWithError(why);
   }
 }
 
@@ -228,8 +246,21 @@ void cDownloaderBase::didReceiveData(const std::uint8_t* data, std::int32_t leng
       OnBadPrefix();
       return;
     }
-    if (!hadHeader && mReader.IsHeaderComplete()) OnHeader();
+    if (!hadHeader && mReader.IsHeaderComplete()) {
+      TakeHeader();
+      // A partial file already longer than the stated size (left from
+      // another version, say) cannot become the file.
+      if (WouldPassSize(0)) {
+        FailOverLong(false);
+        return;
+      }
+      OnHeader();
+    }
     if (payloadLength == 0) continue;
+    if (WouldPassSize(payloadLength)) {
+      FailOverLong(true);
+      return;
+    }
     bool written = m_handle >= 0;
     const std::uint8_t* at = payload;
     std::int32_t left = payloadLength;
@@ -243,14 +274,67 @@ void cDownloaderBase::didReceiveData(const std::uint8_t* data, std::int32_t leng
       at += n;
       left -= static_cast<std::int32_t>(n);
     }
-    if (!written || !OnPayloadWritten(payloadLength)) {
+    mFileBytes += payloadLength - left;
+    if (!written) {
       ReleaseConnection();
       CloseFile();
       JY_LOG(log_app, Jy::logWarning, "Download of %n: the file could not take the bytes", m_localPath);
       OnConnectionError();
       return;
     }
+    OnPayloadWritten();
   }
+}
+
+void cDownloaderBase::TakeHeader() {
+  std::int32_t size = 0;
+  mStatedSize = Download::ReadSize(GetHeader(), size) ? size : -1;
+}
+
+bool cDownloaderBase::WouldPassSize(std::int32_t n) const {
+  const std::int64_t after = static_cast<std::int64_t>(mFileBytes) + n;
+  if (after > std::numeric_limits<std::int32_t>::max()) return true;
+  return mStatedSize >= 0 && after > mStatedSize;
+}
+
+void cDownloaderBase::FailOverLong(bool byThePayload) {
+  ReleaseConnection();
+  CloseFile();
+  // Past the stated size the file can only be wrong, and a partial file
+  // kept would be resumed on top of it, growing with every try.
+  DeletePartial();
+  Jy::String why;
+  if (!byThePayload) {
+    why.format("the partial file is longer than the stated %n bytes", mStatedSize);
+  } else if (mStatedSize == 0) {
+    why = Jy::String("the reply states a size of 0");
+  } else if (mStatedSize > 0) {
+    why.format("the reply brings more than its stated %n bytes", mStatedSize);
+  } else {
+    why = Jy::String("the reply brings more bytes than a file may have");
+  }
+  JY_LOG(log_app, Jy::logWarning, "Download of %n: %n", m_localPath, why);
+  // A stale partial file is ours, not the server's doing: only the reply is
+  // refused.
+  if (byThePayload) WarnRefused(why);
+  OnOverLong();
+}
+
+void cDownloaderBase::EndFailed() {
+  ReleaseConnection();
+  CloseFile();
+  // An empty file of this download's making would only be asked for again.
+  if (mMadePartial && mFileBytes == 0) DeletePartial();
+  mMadePartial = false;
+  m_status = StatusFailed;
+}
+
+void cDownloaderBase::WarnRefused(const Jy::PureString& why) const {
+  std::string name = ToStd(m_localPath);
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) name.resize(name.size() - 4);
+  warnDataOnce("download of %n: %n", Jy::PureString(name.c_str()), why);
 }
 
 void cDownloaderBase::didFailWithError(const Jy::PureString& description) {
@@ -347,41 +431,27 @@ void JXTableDownloader::stopDownload() {
 }
 
 void JXTableDownloader::Fail(const char* key, std::int32_t code) {
-  ReleaseConnection();
-  CloseFile();
-  m_status = StatusFailed;
+  EndFailed();
   m_errorMessageKey = key;
   m_ErrorCode = code;
 }
 
 void JXTableDownloader::OnBadPrefix() { Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorBadReply); }
 
-void JXTableDownloader::OnConnectionError() {
-  if (mOverLong) {
-    JY_LOG(log_app, Jy::logWarning, "Table download of %n: more bytes than the stated size", m_localPath);
-    DeletePartial();
-    Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
-    return;
-  }
-  Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral);
-}
+void JXTableDownloader::OnConnectionError() { Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral); }
+
+void JXTableDownloader::OnOverLong() { Fail("DOWNLOAD_CORRUPT", kErrorCorrupt); }
 
 void JXTableDownloader::OnHeader() {
-  if (Download::ReadStatus(GetHeader()) == Jy::PureString("ok")) Download::ReadSize(GetHeader(), m_size);
+  if (Download::ReadStatus(GetHeader()) == Jy::PureString("ok") && GetStatedSize() >= 0)
+    m_size = GetStatedSize();
 }
 
-bool JXTableDownloader::OnPayloadWritten(std::int32_t n) {
-  if (static_cast<std::int64_t>(m_done) + n > std::numeric_limits<std::int32_t>::max()) return false;
-  m_done += n;
-  // Past the stated size the file can only be wrong: no more of it is taken.
-  if (m_size > 0 && m_done > m_size) {
-    mOverLong = true;
-    return false;
-  }
+void JXTableDownloader::OnPayloadWritten() {
+  m_done = GetFileBytes();
   // A size of 0 (or none read) counts as complete rather than dividing by 0.
   const float progress = m_size > 0 ? static_cast<float>(static_cast<double>(m_done) / m_size) : 1.0f;
   m_progress = progress > 0.99f ? 1.0f : progress;
-  return true;
 }
 
 void JXTableDownloader::OnReplyEnd() {
@@ -395,6 +465,7 @@ void JXTableDownloader::OnReplyEnd() {
   // No package is empty: a size of 0 (whose CRC is 0) would pass any bytes.
   if (!Download::ReadSize(GetHeader(), size) || !Download::ReadCrc(GetHeader(), crc) || size == 0) {
     JY_LOG(log_app, Jy::logWarning, "Table download of %n: the reply states no usable size", m_localPath);
+    if (GetStatedSize() == 0) WarnRefused(Jy::PureString("the reply states a size of 0"));
     DeletePartial();
     Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
     return;
@@ -444,15 +515,15 @@ void cPackageDownloader::download(std::int32_t heldVersion) {
 }
 
 void cPackageDownloader::Fail(bool deletePartial) {
-  ReleaseConnection();
-  CloseFile();
+  EndFailed();
   if (deletePartial) DeletePartial();
-  m_status = StatusFailed;
 }
 
 void cPackageDownloader::OnBadPrefix() { Fail(false); }
 
 void cPackageDownloader::OnConnectionError() { Fail(false); }
+
+void cPackageDownloader::OnOverLong() { Fail(false); }
 
 void cPackageDownloader::OnReplyEnd() {
   const Jy::PureString status = Download::ReadStatus(GetHeader());
@@ -467,6 +538,8 @@ void cPackageDownloader::OnReplyEnd() {
   if (status != Jy::PureString("newVersion") || !Download::ReadSize(GetHeader(), size) || size == 0 ||
       !Download::ReadCrc(GetHeader(), crc) || !Download::ReadVersion(GetHeader(), mOfferedVersion)) {
     JY_LOG(log_app, Jy::logWarning, "Package download of %n: the reply header is not usable", m_localPath);
+    if (status == Jy::PureString("newVersion") && GetStatedSize() == 0)
+      WarnRefused(Jy::PureString("the reply states a size of 0"));
     Fail(true);
     return;
   }

@@ -22,12 +22,18 @@
 // Bytes go to a partial file "<name>.jyp.tmp" in the library folder, which a
 // later download of the same file resumes; a complete file of exactly the
 // header's size (never 0) whose CRC-32 matches takes the final name (the
-// partial path without ".tmp"). Addresses are https, or plain http to this
-// machine only. A server that sends nothing for kConnectTimeoutSeconds, or
-// stops sending for kStallTimeoutSeconds (engine clock, measured by
-// Update()), fails the download like a broken connection. The CRC pass reads the whole file, so it runs as a job on the
-// "Download" queue; the status stays 1 until it is done. Every file made
-// here is excluded from device backup.
+// partial path without ".tmp"). A reply that brings bytes past the size its
+// header states fails and the partial file goes; a partial file that cannot
+// be resumed (unopenable, or beyond what an offset can say) is removed and
+// the download starts afresh; a failed download leaves no empty partial file
+// of its own making. Addresses are https, or plain http to this machine
+// only; a refused address, redirect or certificate, and a reply refused for
+// its size, are warned of on standard error once a run. A server that sends
+// nothing for kConnectTimeoutSeconds, or stops sending for
+// kStallTimeoutSeconds (engine clock, measured by Update()), fails the
+// download like a broken connection. The CRC pass reads the whole file, so
+// it runs as a job on the "Download" queue; the status stays 1 until it is
+// done. Every file made here is excluded from device backup.
 
 // Where the data packages are asked for: base addresses ("http://host:port"),
 // to which the fixed paths are appended. Empty: no request is made and the
@@ -62,7 +68,8 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   static constexpr double kStallTimeoutSeconds = 30.0;
 
   // Cancels the connection and any running check; nothing is reported
-  // after it. The partial file stays.
+  // after it. The partial file stays, unless this download made it and
+  // wrote nothing to it.
   virtual void stopDownload();
   // Moves the connection and the final check on; call before reading
   // m_status.
@@ -90,8 +97,9 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   cDownloaderBase() = default;
   ~cDownloaderBase() override;
 
-  // Opens (creating it when missing) the partial file at its end; the
-  // offset is its size. False when it cannot be opened or is beyond 2^31 - 1.
+  // Opens the partial file at its end; the offset is its size. One that is
+  // missing, cannot be opened or is beyond 2^31 - 1 bytes is made afresh
+  // (offset 0). False when no file can be made there.
   bool OpenPartial(const Jy::PureString& path, std::int32_t& offset);
   // Starts the POST; false when the URL cannot be used.
   bool Send(const Jy::PureString& url, const std::vector<std::uint8_t>& body);
@@ -107,16 +115,29 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   virtual void OnConnectionError() = 0;
   // The header is in (also for one of 0 bytes).
   virtual void OnHeader() {}
-  // n payload bytes were written; false fails like a connection error.
-  virtual bool OnPayloadWritten(std::int32_t n) {
-    (void)n;
-    return true;
-  }
+  // Payload bytes were written; GetFileBytes() counts them.
+  virtual void OnPayloadWritten() {}
+  // The reply brought bytes past its stated size (or a partial file already
+  // longer): the connection is closed and the partial file removed.
+  virtual void OnOverLong() = 0;
   // The reply has ended normally and the partial file is closed.
   virtual void OnReplyEnd() = 0;
   // The CRC pass of the first `size` bytes: true when the file held them and
   // they matched.
   virtual void OnChecked(bool matched) = 0;
+
+  // Releases the connection, closes the file, removes the partial file when
+  // this download made it and wrote nothing to it, and fails.
+  void EndFailed();
+  // Says once a run, on standard error, that this download was refused and
+  // why.
+  void WarnRefused(const Jy::PureString& why) const;
+  // The size the reply's header states; -1 before the header or when it
+  // states none.
+  std::int32_t GetStatedSize() const { return mStatedSize; }
+  // The bytes of the file so far: the partial file's at the start and the
+  // payload written since.
+  std::int32_t GetFileBytes() const { return mFileBytes; }
 
   void StartCheck(std::int32_t size, std::uint32_t crc);
   // Removes any file at the final path, moves the partial file there and
@@ -136,6 +157,14 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
  private:
   bool OnTransferData(const std::uint8_t* data, std::int32_t n) override;
   void FinishCheck();
+  // The header is in: takes its stated size.
+  void TakeHeader();
+  // Whether n more payload bytes would go past the stated size (or past
+  // what an offset can say).
+  bool WouldPassSize(std::int32_t n) const;
+  // Fails for bytes past the stated size: the reply's (said on standard
+  // error), or the partial file's from before.
+  void FailOverLong(bool byThePayload);
 
   PlatformLib::CurlTransfer m_connection;
   static std::int32_t sCompleteWithinMilliseconds;
@@ -146,6 +175,10 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   Jy::BigTime mLastDataAt;
   bool mGotData = false;
   bool mInPump = false;
+  std::int32_t mStatedSize = -1;
+  std::int32_t mFileBytes = 0;
+  // OpenPartial made the partial file (empty) for this download.
+  bool mMadePartial = false;
 };
 
 class JXTableDownloader : public cDownloaderBase {
@@ -177,15 +210,13 @@ class JXTableDownloader : public cDownloaderBase {
   void OnBadPrefix() override;
   void OnConnectionError() override;
   void OnHeader() override;
-  bool OnPayloadWritten(std::int32_t n) override;
+  void OnPayloadWritten() override;
+  void OnOverLong() override;
   void OnReplyEnd() override;
   void OnChecked(bool matched) override;
 
  private:
   void Fail(const char* key, std::int32_t code);
-
-  // The reply brought more payload than its stated size.
-  bool mOverLong = false;
 };
 
 // The catalogue and notification package downloaders: the same protocol for
@@ -204,6 +235,7 @@ class cPackageDownloader : public cDownloaderBase {
   ~cPackageDownloader() override = default;
   void OnBadPrefix() override;
   void OnConnectionError() override;
+  void OnOverLong() override;
   void OnReplyEnd() override;
   void OnChecked(bool matched) override;
 

@@ -1,14 +1,17 @@
 // Download replies arrive from the network in chunks of any size: the prefix,
 // the configuration-text header and the payload. The input's first byte picks
-// the downloader (table, catalogue or notification package) and how the
-// reply ends (normally or by a connection error), the second the chunk size;
-// the rest is the reply. No reply reaches the fatal stop or writes outside
-// the library folder.
+// the downloader (table, catalogue or notification package), how the reply
+// ends (normally or by a connection error) and whether a partial file of
+// as many bytes as the chunk size is there to resume, the second the chunk
+// size; the rest is the reply. No reply reaches the fatal stop or writes
+// outside the library folder, and a failed download leaves no empty partial
+// file of its own making.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(entry.path(), ignored);
   const std::uint8_t mode = data[0];
   const std::int32_t chunk = 1 + data[1];
+  const char* const partials[] = {"fuzz.jyp.tmp", "VODData.jyp.tmp", "PushNotifData.jyp.tmp"};
+  const std::filesystem::path partial = std::filesystem::path(Folder()) / partials[mode % 3];
+  const bool resumed = (mode & 4) != 0;
+  if (resumed) {
+    FILE* file = std::fopen(partial.c_str(), "wb");
+    if (file == nullptr) return 0;
+    const std::vector<char> bytes(static_cast<std::size_t>(chunk), 'r');
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
   JyFuzz::mustNotStop([&] {
     PlatformLib::PPtr<cDownloaderBase> downloader;
     switch (mode % 3) {
@@ -105,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     downloader->Update();
     if (downloader->m_status == cDownloaderBase::StatusRunning) abort();
+    std::error_code missing;
+    if (downloader->m_status == cDownloaderBase::StatusFailed && !resumed &&
+        std::filesystem::file_size(partial, missing) == 0 && !missing)
+      abort();
   });
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "platformlib/process/Online.h"
 #include "platformlib/system/System.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 
 namespace PlatformLib {
 
@@ -469,8 +470,8 @@ bool GameServerConnection::CheckConnection(double dt) {
     if (layer.length > 0) {
       details.format("%n: %n", Jy::String(details), layer);
       // A refused certificate is for the player to see, not a passing
-      // network fault.
-      JY_LOG(log_app, Jy::logWarning, "Game server %n: %n", mGameServerURL, layer);
+      // network fault; once, though the connection is tried again and again.
+      warnDataOnce("game server %n: %n", mGameServerURL, layer);
     }
     HandleConnectionError(GSErrorNotConnected, dt, details);
     return false;

@@ -6,9 +6,9 @@
 #include "platformlib/http/HTTP.h"
 #include "platformlib/http/JSONBuilder.h"
 #include "platformlib/http/UrlPolicy.h"
-#include "shell/AppLog.h"
 #include "platformlib/system/PlatformServices.h"
 #include "platformlib/system/System.h"
+#include "shell/DataWarnings.h"
 
 namespace PlatformLib {
 
@@ -28,7 +28,9 @@ Jy::String Digest(const Jy::PureString& text) { return text.length > 0 ? Md5Hex(
 
 Jy::String ReportAddress() {
   std::string address;
-  if (platformServices().readSetting(kErrorReportAddressSetting, address) != StoredText::found)
+  // An empty setting is no address, not a wrong one.
+  if (platformServices().readSetting(kErrorReportAddressSetting, address) != StoredText::found ||
+      address.empty())
     return Jy::String();
   // The report describes the player's account: it goes encrypted, except to
   // a server on this machine. No other scheme the transfer library knows
@@ -36,7 +38,9 @@ Jy::String ReportAddress() {
   // transfer would connect to, user information refused.
   const eUrlVerdict verdict = CheckTransferUrl(address);
   if (verdict != eUrlVerdict::Allowed) {
-    JY_LOG(log_app, Jy::logWarning, "Error report address ignored: %n", DescribeUrlVerdict(verdict));
+    // Said once: every report asks again. Not the address: it may hold a
+    // password.
+    warnDataOnce("setting %n ignored: %n", kErrorReportAddressSetting, DescribeUrlVerdict(verdict));
     return Jy::String();
   }
   return Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));

@@ -14,6 +14,17 @@ namespace PlatformLib {
 
 namespace {
 
+static_assert(CURL_ERROR_SIZE <= 256, "the detail buffer holds the transport's error text");
+
+// A server names where it redirects to: long enough to recognise, never a
+// whole page of it.
+std::string Shortened(const char* url) {
+  constexpr std::size_t kMost = 160;
+  std::string text = url != nullptr ? url : "";
+  if (text.size() > kMost) text = text.substr(0, kMost) + "...";
+  return text;
+}
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -32,6 +43,8 @@ bool CurlTransfer::Start(const std::string& url, const std::vector<std::string>&
   mStatus = 0;
   mBadUrl = false;
   mWriteRefused = false;
+  mRefused = false;
+  mDetail[0] = '\0';
   mSink = sink;
   mBody = body;
 
@@ -41,6 +54,7 @@ bool CurlTransfer::Start(const std::string& url, const std::vector<std::string>&
   if (verdict != eUrlVerdict::Allowed) {
     mState = eState::Failed;
     mBadUrl = true;
+    mRefused = true;
     mErrorText = std::string("address refused: ") + DescribeUrlVerdict(verdict);
     return false;
   }
@@ -66,6 +80,7 @@ bool CurlTransfer::Start(const std::string& url, const std::vector<std::string>&
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::WriteCallback);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, mDetail.data());
   if (curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) != CURLE_OK) {
     Fail(CURLE_URL_MALFORMAT);
     return false;
@@ -126,6 +141,23 @@ void CurlTransfer::Fail(int code) {
   mState = eState::Failed;
   mErrorText = curl_easy_strerror(result);
   mBadUrl = result == CURLE_URL_MALFORMAT || result == CURLE_UNSUPPORTED_PROTOCOL;
+  if (mEasy == nullptr) return;
+  CURL* easy = static_cast<CURL*>(mEasy);
+  long redirects = 0;
+  curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+  // The transport reports a redirect it may not follow as a protocol it
+  // does not speak, at the address it was sent to.
+  if (result == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0) {
+    char* where = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &where);
+    mErrorText = "redirect to " + Shortened(where) + " refused: only https is followed";
+    mRefused = true;
+  } else if (result == CURLE_PEER_FAILED_VERIFICATION) {
+    mDetail.back() = '\0';
+    mErrorText = "certificate verify failed";
+    if (mDetail[0] != '\0') mErrorText += std::string(": ") + mDetail.data();
+    mRefused = true;
+  }
 }
 
 void CurlTransfer::Abort() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ class CurlTransfer {
   bool IsBadUrl() const { return mBadUrl; }
   // The transfer failed because the data callback refused the bytes.
   bool IsWriteRefused() const { return mWriteRefused; }
+  // The transfer was refused rather than lost: its address (IsBadUrl), a
+  // redirect to other than https, or a server certificate that failed
+  // verification. The error text says which and why, for the owner to tell
+  // the player.
+  bool IsRefused() const { return mRefused; }
 
  private:
   static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* user);
@@ -68,6 +74,9 @@ class CurlTransfer {
   std::int32_t mStatus = 0;
   bool mBadUrl = false;
   bool mWriteRefused = false;
+  bool mRefused = false;
+  // The transport's own words about the last failure (its CURL_ERROR_SIZE).
+  std::array<char, 256> mDetail{};
 };
 
 }  // namespace PlatformLib

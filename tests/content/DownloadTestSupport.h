@@ -10,6 +10,7 @@
 #include "content/VODHandler.h"
 #include "jy/core/EngineClock.h"
 #include "platformlib/process/ProcessManager.h"
+#include "shell/DataWarnings.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -28,6 +29,8 @@ namespace ContentTest {
 class DownloadFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every test is a fresh run: warnings said before are said again.
+    forgetDataWarnings();
     services.library = library.path;
     gDownloadSettings.catalogueUrl = Jy::String(server.Url("").c_str());
     gDownloadSettings.notificationUrl = Jy::String(server.Url("").c_str());

@@ -1,13 +1,20 @@
 #include "content/Downloaders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content/DownloadReply.h"
+#include "shell/AppLog.h"
 #include "tests/content/DownloadTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/localserver/DownloadReplyWriter.h"
+#include "tools/localserver/Server.h"
 
 namespace {
 
@@ -55,14 +62,15 @@ TEST_F(TableDownloadTest, RepliesEndInTheirStatusKeyCodeAndFile) {
   };
   const std::size_t size = 3000;
   const Case cases[] = {
-      {Fault::BadMagic, 3, "DOWNLOAD_UNKNOWN_ERROR", -3, true, 0},
+      // A failure before any payload leaves no empty file of its making.
+      {Fault::BadMagic, 3, "DOWNLOAD_UNKNOWN_ERROR", -3, false, 0},
       {Fault::BadCrc, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
       {Fault::ShortPayload, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
       {Fault::DropLink, 3, "DOWNLOAD_ERROR_GENERAL", -2, true, size / 2},
       // Nothing to parse: every byte after the prefix is payload, and the
       // end fails for lack of a status.
       {Fault::HeaderLengthZero, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, true, size},
-      {Fault::StatusNotOk, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, true, 0},
+      {Fault::StatusNotOk, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, false, 0},
       // The file must be exactly the stated size, which is never 0.
       {Fault::WrongSize, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
       {Fault::SizeZero, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
@@ -213,6 +221,7 @@ TEST_F(TableDownloadTest, PlainHttpToAnotherMachineIsNeverAsked) {
   // The catalogue's server list and the settings alike: https, or plain
   // http to this machine only; no user information.
   service.SetTable("t", Bytes(10, 8));
+  JyTest::LogCapture warnings(log_data);
   for (const std::string& address :
        {std::string("http://10.0.0.1/dlc/"), std::string("http://example.org/dlc/"),
         std::string("http://localhost:80@example.org/dlc/"), std::string("https://user@example.org/dlc/"),
@@ -223,8 +232,16 @@ TEST_F(TableDownloadTest, PlainHttpToAnotherMachineIsNeverAsked) {
     d->download(Jy::PureString("t"), 1);
     EXPECT_EQ(d->m_status, 3);
     EXPECT_EQ(d->m_ErrorCode, -2);
+    EXPECT_FALSE(Exists("t.jyp.tmp"));
   }
   EXPECT_TRUE(server.Requests().empty());
+  // Standard error hears each reason once.
+  EXPECT_EQ(warnings.messages,
+            (std::vector<std::string>{
+                "download of t.jyp: address refused: plain http to a host that is not this machine (https is "
+                "needed)",
+                "download of t.jyp: address refused: an address with a user name or password in it",
+                "download of t.jyp: address refused: not an http or https address"}));
   gDownloadSettings.catalogueUrl = Jy::String("http://example.org");
   PlatformLib::PPtr<VODDownloader> catalogue(new VODDownloader);
   catalogue->download(1);
@@ -381,7 +398,10 @@ TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlySafeWebOnesCount) {
                         {"http://example.org", ""},
                         {"http://localhost:80@example.org/", ""},
                         {"file:///etc/passwd", ""},
-                        {"ftp://host/", ""}};
+                        {"ftp://host/", ""},
+                        // Empty: no address, and nothing to warn of.
+                        {"", ""}};
+  JyTest::LogCapture warnings(log_data);
   for (const Case& c : cases) {
     services.settingsStore[sDownloadSettings::kCatalogueSetting] = c.value;
     services.settingsStore[sDownloadSettings::kNotificationSetting] = c.value;
@@ -392,6 +412,19 @@ TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlySafeWebOnesCount) {
     EXPECT_EQ(str(settings.notificationUrl), c.kept) << c.value;
     EXPECT_EQ(str(settings.tableServerUrl), c.kept) << c.value;
   }
+  // An ignored setting is said on standard error, once for each reason
+  // (never with the address: it may hold a password), however often the
+  // settings are read.
+  std::vector<std::string> expected;
+  for (const char* reason :
+       {"plain http to a host that is not this machine (https is needed)",
+        "an address with a user name or password in it", "not an http or https address"}) {
+    for (const char* key : {sDownloadSettings::kCatalogueSetting, sDownloadSettings::kNotificationSetting,
+                            sDownloadSettings::kTableServerSetting}) {
+      expected.push_back(std::string("setting ") + key + " ignored: " + reason);
+    }
+  }
+  EXPECT_EQ(warnings.messages, expected);
   // A table server of the settings takes the place of the catalogue's list.
   service.SetTable("t", Bytes(10, 9));
   SetServers({server.Url("/a/")});
@@ -400,6 +433,175 @@ TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlySafeWebOnesCount) {
   EXPECT_EQ(d->m_status, 2);
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].target, LocalServer::DownloadService::kTablePath);
+}
+
+}  // namespace
+
+namespace {
+
+class PackageDownloadTest : public ContentTest::DownloadFixture {};
+
+// The catalogue downloader with its reply fed by hand.
+class FedCatalogueDownloader final : public VODDownloader {
+ public:
+  FedCatalogueDownloader() { SetCheckInline(true); }
+
+ protected:
+  ~FedCatalogueDownloader() override = default;
+  bool StartConnection(const std::string&, const std::vector<std::string>&,
+                       const std::vector<std::uint8_t>&) override {
+    return true;
+  }
+  void CancelConnection() override {}
+  void PumpConnection() override {}
+};
+
+// Bytes past the stated size can only make a wrong file: the download fails
+// as they arrive and the partial file goes, so that a link dropped after
+// them leaves nothing for the next start to resume on top of (a partial
+// grew by the whole reply at every try). Standard error hears each cause
+// of the server's once, however often the download is tried; a partial
+// file longer than the stated size (of another version, say) goes quietly.
+TEST_F(PackageDownloadTest, BytesPastTheStatedSizeFailTheDownloadAndThePartialGoes) {
+  const std::string file = Bytes(3000, 3);
+  const std::string tooLong = "the reply brings more than its stated 3000 bytes";
+  struct Case {
+    const char* what;
+    std::string partial;
+    std::uint64_t stated;
+    std::string payload;
+  };
+  const Case cases[] = {
+      {"the whole file and more", "", file.size(), file + "extra"},
+      {"a resumed file and one more byte", file.substr(0, 1000), file.size(), file.substr(1000) + "x"},
+      {"a size of 0 and the file", "", 0, file},
+      {"a partial file longer than the stated size", file + "x", file.size(), ""},
+  };
+  JyTest::LogCapture warnings(log_data);
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::filesystem::remove(library.file("VODData.jyp.tmp"));
+      if (!c.partial.empty()) library.write("VODData.jyp.tmp", c.partial);
+      PlatformLib::PPtr<FedCatalogueDownloader> d(new FedCatalogueDownloader);
+      d->download(1);
+      ASSERT_EQ(d->m_status, 1);
+      const std::string reply = LocalServer::WriteDownloadReply(
+          LocalServer::PackageReplyHeader("newVersion", c.stated, LocalServer::DownloadCrc(file), 2),
+          c.payload);
+      for (std::size_t at = 0; at < reply.size() && d->m_status == 1; at += 700) {
+        d->didReceiveData(reinterpret_cast<const std::uint8_t*>(reply.data()) + at,
+                          static_cast<std::int32_t>(std::min<std::size_t>(700, reply.size() - at)));
+      }
+      EXPECT_EQ(d->m_status, 3) << "failed before the reply's end";
+      d->didFailWithError(Jy::PureString("the link dropped"));
+      EXPECT_EQ(d->m_status, 3);
+      EXPECT_FALSE(Exists("VODData.jyp.tmp"));
+      EXPECT_FALSE(Exists("VODData.jyp"));
+    }
+  }
+  EXPECT_EQ(warnings.messages,
+            (std::vector<std::string>{"download of VODData.jyp: " + tooLong,
+                                      "download of VODData.jyp: the reply states a size of 0"}));
+}
+
+// A partial file of 2 GiB cannot say its offset: it is removed and the
+// download starts afresh from offset 0, instead of failing at every start
+// and never asking again. Tables and packages alike.
+TEST_F(PackageDownloadTest, APartialTooLargeToResumeIsRemovedAndTheDownloadStartsAfresh) {
+  const std::string bytes = Bytes(2000, 4);
+  service.SetCatalogue(bytes, 5);
+  service.SetTable("t", bytes);
+  struct Kind {
+    const char* file;
+    const char* path;
+    std::function<PlatformLib::PPtr<cDownloaderBase>()> start;
+  };
+  const Kind kinds[] = {
+      {"VODData.jyp", LocalServer::DownloadService::kCataloguePath,
+       [] {
+         PlatformLib::PPtr<VODDownloader> d(new VODDownloader);
+         d->download(1);
+         return PlatformLib::PPtr<cDownloaderBase>(d.Get());
+       }},
+      {"t.jyp", LocalServer::DownloadService::kTablePath,
+       [] {
+         PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+         d->download(Jy::PureString("t"), 1);
+         return PlatformLib::PPtr<cDownloaderBase>(d.Get());
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.file);
+    const std::string partial = library.file(std::string(kind.file) + ".tmp");
+    // Sparse: no disk is spent on it.
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 31), 0);
+    ::close(fd);
+    const PlatformLib::PPtr<cDownloaderBase> d = kind.start();
+    ASSERT_TRUE(Finish(*d));
+    EXPECT_EQ(d->m_status, 2);
+    EXPECT_EQ(service.Asked(kind.path).count, 1);
+    EXPECT_EQ(service.Asked(kind.path).offset, 0);
+    EXPECT_EQ(library.read(kind.file), bytes);
+    EXPECT_FALSE(std::filesystem::exists(partial));
+  }
+}
+
+// A redirect to plain http is not followed: the download fails leaving no
+// file behind (it made an empty partial file before), and standard error
+// says where the redirect led, once.
+TEST_F(PackageDownloadTest, ARefusedRedirectLeavesNoFileAndIsSaidOnce) {
+  const std::string target = server.Url(LocalServer::DownloadService::kCataloguePath);
+  LocalServer::HttpRoute moved;
+  moved.status = 302;
+  moved.extraHeaders = {"Location: " + target};
+  server.SetRoute(std::string("/moved") + LocalServer::DownloadService::kCataloguePath, moved);
+  gDownloadSettings.catalogueUrl = Jy::String(server.Url("/moved").c_str());
+  service.SetCatalogue(Bytes(100, 5), 5);
+  JyTest::LogCapture warnings(log_data);
+  for (int i = 0; i < 2; ++i) {
+    PlatformLib::PPtr<VODDownloader> d(new VODDownloader);
+    d->download(1);
+    ASSERT_TRUE(Finish(*d));
+    EXPECT_EQ(d->m_status, 3);
+    EXPECT_FALSE(Exists("VODData.jyp.tmp"));
+    EXPECT_FALSE(Exists("VODData.jyp"));
+  }
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(service.Asked(LocalServer::DownloadService::kCataloguePath).count, 0);
+  EXPECT_EQ(warnings.messages, (std::vector<std::string>{"download of VODData.jyp: redirect to " + target +
+                                                         " refused: only https is followed"}));
+}
+
+}  // namespace
+
+namespace {
+
+// An https server whose certificate does not verify (the loopback game
+// server's, signed by its own CA, which the system does not trust): the
+// download is refused, leaving no file, and standard error says why once.
+TEST_F(PackageDownloadTest, ACertificateThatDoesNotVerifyIsSaidOnceAndLeavesNoFile) {
+  LocalServer::ServerOptions options;
+  options.tls = true;
+  const ContentTest::TempFolder state;
+  options.stateFolder = state.path + "/state";
+  LocalServer::Server tls(options);
+  std::string error;
+  ASSERT_TRUE(tls.Start(error)) << error;
+  gDownloadSettings.catalogueUrl = Jy::String(("https://localhost:" + std::to_string(tls.GetPort())).c_str());
+  JyTest::LogCapture warnings(log_data);
+  for (int i = 0; i < 2; ++i) {
+    PlatformLib::PPtr<VODDownloader> d(new VODDownloader);
+    d->download(1);
+    ASSERT_TRUE(Finish(*d));
+    EXPECT_EQ(d->m_status, 3);
+    EXPECT_FALSE(Exists("VODData.jyp.tmp"));
+  }
+  ASSERT_EQ(warnings.messages.size(), 1u);
+  EXPECT_EQ(warnings.messages[0].rfind("download of VODData.jyp: certificate verify failed: ", 0), 0u)
+      << warnings.messages[0];
 }
 
 }  // namespace

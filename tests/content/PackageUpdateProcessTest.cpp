@@ -56,7 +56,8 @@ TEST_F(PackageUpdateTest, HeldSevenAgainstWhatTheServerHas) {
       {"eight", 8, Fault::None, false, 8, true, false},
       {"eight with a bad CRC", 8, Fault::BadCrc, true, 7, false, false},
       {"eight cut short", 8, Fault::ShortPayload, true, 7, false, false},
-      {"a wrong magic", 8, Fault::BadMagic, true, 7, false, true},
+      // Nothing came to the partial file the download made: it goes.
+      {"a wrong magic", 8, Fault::BadMagic, true, 7, false, false},
       {"an unknown status", 8, Fault::StatusNotOk, true, 7, false, false},
       {"no header", 8, Fault::HeaderLengthZero, true, 7, false, false},
       {"a dropped link", 8, Fault::DropLink, true, 7, false, true},

@@ -11,6 +11,7 @@
 #include "platformlib/net/SSLIO.h"
 #include "platformlib/system/System.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "tests/online/GameServerTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/localserver/Pki.h"
@@ -509,17 +510,22 @@ TEST_F(Connection, TLSWithTheServersOwnCertificateAuthority) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// The player hears why on standard error (the warnings log), once however
+// often the connection is tried.
 TEST_F(Connection, ACertificateThatDoesNotVerifyIsNamedInTheLogAndTheErrorReport) {
   char folder[] = "/tmp/pinball-server-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   StartServer(true, std::string(folder) + "/state");
   // Another CA than the one that signed the server's certificate.
   PlatformLib::SSLConf::Get()->SetCAFile(LocalServer::Pki::Temporary().GetCAFile().c_str());
+  forgetDataWarnings();
   JyTest::LogCapture log(log_app);
+  JyTest::LogCapture warnings(log_data);
   MakeConnection();
   GameServerConnectionParams params = GuestParams();
   params.ConnectionType = PlatformLib::ConnectionTLS12;
-  params.GameServerURL = Jy::PureString(("localhost:" + std::to_string(server->GetPort())).c_str());
+  const std::string address = "localhost:" + std::to_string(server->GetPort());
+  params.GameServerURL = Jy::PureString(address.c_str());
   connection->Connect(params);
   ASSERT_TRUE(PumpUntil([&] { return !telemetry.reports.empty(); }));
   EXPECT_EQ(telemetry.reports[0].operation, "Connection");
@@ -527,6 +533,12 @@ TEST_F(Connection, ACertificateThatDoesNotVerifyIsNamedInTheLogAndTheErrorReport
       << telemetry.reports[0].details;
   EXPECT_TRUE(log.Saw("certificate verify failed"));
   EXPECT_FALSE(SignedIn());
+  ASSERT_TRUE(PumpUntil([&] { return InState(Internal::Idle); })) << Dump();
+  connection->Connect(params);
+  ASSERT_TRUE(PumpUntil([&] { return telemetry.reports.size() >= 2; })) << Dump();
+  ASSERT_EQ(warnings.messages.size(), 1u);
+  EXPECT_EQ(warnings.messages[0].rfind("game server " + address + ": certificate verify failed: ", 0), 0u)
+      << warnings.messages[0];
   connection->Cancel();
   PumpUntil([&] { return connection->Process::GetState() == PlatformLib::eProcessState::Finished; });
   connection.Set(nullptr);

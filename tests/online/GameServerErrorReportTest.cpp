@@ -8,8 +8,11 @@
 
 #include "online/GameServer.h"
 #include "platformlib/system/System.h"
+#include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RealDeadline.h"
 #include "tools/localserver/HttpServer.h"
 
@@ -89,6 +92,8 @@ TEST_F(ErrorReport, IsPostedOnlyToASecureOrLoopbackAddressAndDescribesTheService
       {"http://localhost:80@example.com/error_postback/error.php", false},
   };
   std::size_t posts = 0;
+  forgetDataWarnings();
+  JyTest::LogCapture warnings(log_data);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
     services.settingsStore[kErrorReportAddressSetting] = c.address;
@@ -105,6 +110,15 @@ TEST_F(ErrorReport, IsPostedOnlyToASecureOrLoopbackAddressAndDescribesTheService
   EXPECT_NE(posted.body.find("\"UserID\":\"4242\""), std::string::npos) << posted.body;
   EXPECT_NE(posted.body.find("\"ErrorMessage\":\"Timeout\""), std::string::npos) << posted.body;
   own.SetUserID(0);
+  // Each reason an address was ignored for is said once on standard error
+  // (the warnings log), never with the address: it may hold a password.
+  EXPECT_EQ(
+      warnings.messages,
+      (std::vector<std::string>{
+          "setting GameServerErrorReportURL ignored: plain http to a host that is not this machine (https "
+          "is needed)",
+          "setting GameServerErrorReportURL ignored: not an http or https address",
+          "setting GameServerErrorReportURL ignored: an address with a user name or password in it"}));
 }
 
 }  // namespace

@@ -81,6 +81,31 @@ TEST_F(ConsoleMessages, AValueNotOfItsKindIsNamedAndTheTablePlays) {
   EXPECT_NE(out.find("\npinball: game state: table (menu"), std::string::npos) << out;
 }
 
+// A download address the settings give that is not allowed is ignored, and
+// standard error says which setting and why, once each; never the address,
+// which may hold a password.
+TEST_F(ConsoleMessages, AnIgnoredDownloadAddressIsNamedWithItsReason) {
+  std::string out, err;
+  const std::string settings =
+      " --setting CatalogueDownloadURL=http://example.org/"
+      " --setting NotificationDownloadURL=ftp://example.org/"
+      " --setting 'TableDownloadURL=https://user:secret@example.org/'";
+  EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64" + settings, dir_, out, err), 0)
+      << out << err;
+  const std::string warning = "pinball: warning: setting ";
+  const std::string plain = "plain http to a host that is not this machine (https is needed)";
+  for (const std::string& said :
+       {warning + "CatalogueDownloadURL ignored: " + plain + "\n",
+        warning + "NotificationDownloadURL ignored: not an http or https address\n",
+        warning + "TableDownloadURL ignored: an address with a user name or password in it\n"}) {
+    const std::size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << said << err;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << said << err;
+  }
+  EXPECT_EQ(err.find("secret"), std::string::npos) << err;
+  expectClosingLinesOnly(out);
+}
+
 // A run that fails, before its first frame or after its last, still ends
 // with its closing lines.
 TEST_F(ConsoleMessages, AFailedRunEndsWithItsClosingLines) {

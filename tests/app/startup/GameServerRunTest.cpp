@@ -240,18 +240,32 @@ TEST_F(GameServerRun, AServerWhoseCertificateTheProgramDoesNotTrustIsNotSignedIn
   ASSERT_NE(reports, std::string::npos) << listening;
   const std::string reportAddress = listening.substr(reports + 11, listening.find_first_of(" \n", reports + 11) - reports - 11);
   // The system's trust store knows nothing of the server's own CA.
-  std::string output;
-  ASSERT_EQ(ProgramRun::runPinball("--headless --frames 600 --size 90x160 --setting GameServerAddress=localhost:" +
-                                       port + " --setting 'GameServerErrorReportURL=" + reportAddress + "'",
-                                   dir_ + "/out.txt", output, dir_),
+  std::string output, err;
+  ASSERT_EQ(ProgramRun::runPinballApart(
+                "--headless --frames 600 --size 90x160 --setting GameServerAddress=localhost:" + port +
+                    " --setting 'GameServerErrorReportURL=" + reportAddress + "'",
+                dir_, output, err),
             0)
-      << output;
+      << output << err;
   EXPECT_EQ(ClosingLine(output).find("SignedIn"), std::string::npos) << output;
+  // Standard error says why, once, however often the connection is tried;
+  // standard output keeps the closing lines alone.
+  const std::string said =
+      "pinball: warning: game server localhost:" + port + ": certificate verify failed: ";
+  const std::size_t at = err.find(said);
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find(said, at + 1), std::string::npos) << err;
+  EXPECT_EQ(output.find("warning"), std::string::npos) << output;
   EXPECT_EQ(Requests(readFile(log())), "") << readFile(log());
   // The error report says why, in the TLS layer's words.
   const std::string serverLog = readFile(log());
   EXPECT_NE(serverLog.find("HTTP POST /error_postback/error.php"), std::string::npos) << serverLog;
   EXPECT_NE(serverLog.find("\"Details\":\"IOError: certificate verify failed"), std::string::npos) << serverLog;
+  // A report for every try: the warning above was said once over several.
+  std::size_t posts = 0;
+  for (const std::string& line : lines(serverLog))
+    if (line.rfind("HTTP POST /error_postback/error.php", 0) == 0) ++posts;
+  EXPECT_GE(posts, 2u) << serverLog;
 }
 
 // What telemetry records while the server is down is kept at the end of the
