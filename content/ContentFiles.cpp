@@ -59,3 +59,15 @@ void splitRgb(std::int32_t rgb, float (&out)[3]) {
   out[1] = static_cast<float>((bits >> 8) & 0xFF) / 255.0f;
   out[2] = static_cast<float>(bits & 0xFF) / 255.0f;
 }
+
+Jy::String shownValue(const Jy::PureString& value) {
+  constexpr std::int32_t kShown = 64;
+  Jy::String out;
+  const std::int32_t n = value.length < kShown ? value.length : kShown;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(value.data[i]);
+    out += c < 0x20 || c == 0x7F ? '?' : value.data[i];
+  }
+  if (value.length > kShown) out += Jy::PureString("...");
+  return out;
+}

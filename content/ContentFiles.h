@@ -25,5 +25,9 @@ Jy::PureString firstLineOf(const Jy::PureString& text);
 // character is cut in two (the whole length when it fits).
 std::int32_t utf8PrefixLength(const Jy::PureString& text, std::int32_t maxBytes);
 
+// A value from a file as one printable line of at most 64 bytes, for a
+// warning: control bytes become "?", a longer value ends in "...".
+Jy::String shownValue(const Jy::PureString& value);
+
 // A colour written as 0xRRGGBB: red, green and blue from 0 to 1.
 void splitRgb(std::int32_t rgb, float (&out)[3]);

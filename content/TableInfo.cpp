@@ -24,6 +24,21 @@ namespace {
 
 bool enumerationRequested = false;
 
+// The warnings about table files given since the table list was initialised:
+// a file read again (the table a run plays is read beside the scan, and a
+// download rescans every folder) says each of its faults once. Past the
+// bound, warnings are given again instead of remembered.
+constexpr std::int32_t kRememberedWarnings = 1024;
+Jy::DynamicArray<Jy::String> givenWarnings;
+
+void warnOnce(const Jy::String& warning) {
+  for (const Jy::String& given : givenWarnings) {
+    if (given == warning) return;
+  }
+  if (givenWarnings.count < kRememberedWarnings) givenWarnings.add(warning);
+  JY_LOG(log_data, Jy::logWarning, "%n", warning);
+}
+
 // What one parse needs besides the record: the language rule's codes and
 // whether a description line was taken yet.
 struct ParseState {
@@ -34,26 +49,14 @@ struct ParseState {
   bool descriptionTaken = false;
 };
 
-// A value from the file as one printable line of at most 64 bytes: a
-// warning never carries control bytes to the console.
-Jy::String shown(const Jy::PureString& value) {
-  constexpr std::int32_t kShown = 64;
-  Jy::String out;
-  const std::int32_t n = value.length < kShown ? value.length : kShown;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(value.data[i]);
-    out += c < 0x20 || c == 0x7F ? '?' : value.data[i];
-  }
-  if (value.length > kShown) out += Jy::PureString("...");
-  return out;
-}
-
 // A line whose key is known and whose value is not of its kind (or has no
 // room left) is left out, and the warning names the file and the field.
 void skipped(const ParseState& state, const Jy::PureString& field, const char* what,
              const Jy::PureString& value) {
-  JY_LOG(log_data, Jy::logWarning, "%n: %n: \"%n\" %n; the line is left out", state.fileName, field,
-         shown(value), what);
+  Jy::String warning;
+  warning.format("%n: %n: \"%n\" %n; the line is left out", state.fileName, field, shownValue(value),
+                 Jy::PureString(what));
+  warnOnce(warning);
 }
 
 // The key of a line up to its "=" (or the whole line), as the field's name.
@@ -185,13 +188,14 @@ void parseLine(TableInfo& record, ParseState& state, Jy::PureString line) {
   };
   for (const S32Key& key : kS32Keys) {
     if (!startsWith(line, key.key, rest)) continue;
-    if (!setS32(rest, record.*key.field)) skipped(state, fieldOf(line), "is not a whole number", rest);
+    if (!setS32(rest, record.*key.field))
+      skipped(state, fieldOf(line), "is not a whole number from -2147483648 to 2147483647", rest);
     return;
   }
   for (const U32Key& key : kU32Keys) {
     if (!startsWith(line, key.key, rest)) continue;
     if (!setU32(rest, record.*key.field))
-      skipped(state, fieldOf(line), "is not a whole number of 0 or more", rest);
+      skipped(state, fieldOf(line), "is not a whole number of 0 or more, up to 4294967295", rest);
     return;
   }
   bool good = true;
@@ -317,6 +321,7 @@ void TableInfo::parseTableCfg(const Jy::PureString& text, const Jy::PureString& 
 void initializeTableInfo() {
   eraseTableInfo(fsTableInfo);
   eraseTableInfo(tableInfo);
+  givenWarnings.destroy();
 }
 
 void releaseIcons(TableInfo& record) {
@@ -433,11 +438,13 @@ bool parseFile(const Jy::PureString& name, TableInfo& record, Jy::FileSystem& fi
   if (blank == text.length) {
     reason.format("%n is empty", name);
   } else if (record.contextId == -1) {
-    reason.format("%n: contextId: missing (no line \"contextId=\" with the table's number)", name);
+    reason.format("%n: contextId: missing (no line \"contextId=\" with a usable table number)", name);
   } else {
     return true;
   }
-  JY_LOG(log_data, Jy::logWarning, "%n; the table is left out", reason);
+  Jy::String warning;
+  warning.format("%n; the table is left out", reason);
+  warnOnce(warning);
   if (why != nullptr) *why = reason;
   return false;
 }

@@ -106,9 +106,10 @@ class TableInfo {
   // kMaxLineBytes count, a leading UTF-8 byte-order mark goes, lines shorter
   // than 5 bytes are skipped, and a line that begins with a known key sets
   // that field from the rest. A number that is not wholly a number of its
-  // kind leaves the field as it was, with a warning naming `fileName` and
-  // the field, as does an achievement slot outside 00 to 14 and an eleventh
-  // score or plunger. Names missing at the end take the name. Descriptions
+  // kind, or lies outside its field's range, leaves the field as it was, with
+  // a warning naming `fileName` and the field, as does an achievement slot
+  // outside 00 to 14 and an eleventh score or plunger; a warning given since
+  // initializeTableInfo is not given again. Names missing at the end take the name. Descriptions
   // follow the applet's language, then its fallback language (`language`
   // and `fallback` when given).
   void parseTableCfg(const Jy::PureString& text,
@@ -133,7 +134,8 @@ extern Jy::DynamicArray<TableInfo> fsTableInfo;
 extern Jy::DynamicArray<TableInfo> tableInfo;
 extern std::int32_t tableInfoStamp;
 
-// Empties both lists (start-up, before the first scan).
+// Empties both lists and forgets which warnings about table files were given
+// (start-up, before the first scan).
 void initializeTableInfo();
 // Takes the record's icons off the GUI's graphics context and drops them.
 void releaseIcons(TableInfo& record);

@@ -110,6 +110,11 @@ bool VODHandler::CreateFromFS(const Jy::PureString& root, bool checkVersion, Jy:
   const Jy::PureString line = firstLineOf(text);
   const Jy::PureString firstLine(line.data, line.length < 1024 ? line.length : 1024);
   const std::int32_t version = firstLine.isS32() ? firstLine.asS32() : -1;
+  if (!firstLine.isS32()) {
+    JY_LOG(log_data, Jy::logWarning,
+           "%n: version: \"%n\" is not a whole number from -2147483648 to 2147483647; taken as -1", name,
+           shownValue(firstLine));
+  }
   if (checkVersion && version < mVersion) {
     JY_LOG(log_app, Jy::logNotice, "Catalogue package %n (version %n) is older than the loaded one (%n)",
            root, version, mVersion);
@@ -189,25 +194,49 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
       const Jy::ConfigValue* value = config.findConfigValue(key);
       if (value != nullptr && value->isText()) out = value->text();
     };
-    const auto unsignedNumber = [&config](const char* key, std::uint32_t& out) {
-      std::int32_t value = 0;
-      if (config.egetl(key, value)) out = static_cast<std::uint32_t>(value);
+    // A number that is not of its kind is left out, and said so.
+    const auto refused = [&name](const char* key, const Jy::PureString& value, const char* range) {
+      JY_LOG(log_data, Jy::logWarning, "%n: %n: \"%n\" is not a whole number %n; the setting is left out",
+             name, Jy::PureString(key), shownValue(value), Jy::PureString(range));
+    };
+    const auto number = [&config, &refused](const char* key, std::int32_t& out) {
+      const Jy::ConfigValue* value = config.findConfigValue(key);
+      if (value == nullptr || !value->isText()) return;
+      if (value->text().isS32()) {
+        out = value->text().asS32();
+      } else {
+        refused(key, value->text(), "from -2147483648 to 2147483647");
+      }
+    };
+    // An address or a port: an unsigned number (an IPv4 address above
+    // 0x7FFFFFFF), or a signed one taken as its 32 bits.
+    const auto unsignedNumber = [&config, &refused](const char* key, std::uint32_t& out) {
+      const Jy::ConfigValue* value = config.findConfigValue(key);
+      if (value == nullptr || !value->isText()) return;
+      const Jy::PureString given = value->text();
+      if (given.isU32()) {
+        out = given.asU32();
+      } else if (given.isS32()) {
+        out = static_cast<std::uint32_t>(given.asS32());
+      } else {
+        refused(key, given, "from -2147483648 to 4294967295");
+      }
     };
     text("GameHTTPLink", mGameHTTPLink);
     text("GameHTTPIcon", mGameHTTPIcon);
     text("FacebookActor", mFacebookActor);
     applyStartTip(config);
     applyEula(config);
-    config.egetl("AppVersion", mAppVersion);
+    number("AppVersion", mAppVersion);
     text("StrServerIP", mStrServerIP);
-    config.egetl("ServerPort", mServerPort);
+    number("ServerPort", mServerPort);
     text("GameServerIP", mGameServerIP);
     text("RegServerIP", mRegServerIP);
     unsignedNumber("OldGameServerIP", mOldGameServerIP);
     unsignedNumber("OldGameServerPort", mOldGameServerPort);
-    config.egetl("GameVersion", mGameVersion);
+    number("GameVersion", mGameVersion);
     text("ManageDataURL", mManageDataURL);
-    config.egetl("PPVersion", mPPVersion);
+    number("PPVersion", mPPVersion);
     return;
   }
 }

@@ -17,8 +17,9 @@ bool cAppleGetHostByNameJob::ParseNumericHost(const Jy::PureString& host, std::u
   if (host.length < 2 || (host.data[1] != 'x' && host.data[1] != 'X')) return false;
   // The host comes from the downloaded catalogue: a text that only looks
   // numeric is looked up as a name rather than stopping the program.
-  if (!host.isS32()) return false;
-  address = static_cast<std::uint32_t>(host.asS32());
+  // An address above 0x7FFFFFFF is a number too: the unsigned kind reads it.
+  if (!host.isU32()) return false;
+  address = host.asU32();
   return true;
 }
 

@@ -21,8 +21,9 @@ class cAppleGetHostByNameJob final : public PlatformLib::Job {
   const Jy::String& GetHost() const { return mHost; }
 
   // The numeric form: a text whose second character is "x" or "X" and which
-  // is wholly one number (C syntax with its base prefix) gives that number's
-  // low 32 bits. Any other text is a name (false).
+  // is wholly one number from 0 to 0xFFFFFFFF (C syntax with its base
+  // prefix) gives that number. Any other text, a larger number too, is a
+  // name (false).
   static bool ParseNumericHost(const Jy::PureString& host, std::uint32_t& address);
   // The system resolver's first IPv4 address of the name; 0 when it knows
   // none.

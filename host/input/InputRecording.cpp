@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace Host {
@@ -118,7 +119,7 @@ bool InputRecording::parse(const char* text, std::size_t size, std::string& erro
   std::size_t line = 0;
   std::vector<std::pair<const char*, const char*>> fields;
   std::size_t fieldCount = kFields;
-  auto fail = [&](const char* what) {
+  auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(line) + ": " + what;
     entries_.clear();
     seed_.reset();
@@ -162,7 +163,9 @@ bool InputRecording::parse(const char* text, std::size_t size, std::string& erro
       continue;
     }
     if (fieldCount == kFields ? fields.size() < kFields : fields.size() != fieldCount)
-      return fail(fieldCount == kFields ? "a frame line has 14 fields" : "a frame line has 8 fields");
+      return fail("a frame line has " + std::to_string(fields.size()) +
+                  (fields.size() == 1 ? " field" : " fields") +
+                  (fieldCount == kFields ? "; it needs 14, then any extras" : "; it needs 8"));
     Entry entry;
     const auto [ptr, ec] = std::from_chars(fields[0].first, fields[0].second, entry.frame);
     if (ec != std::errc() || ptr != fields[0].second || entry.frame > kMaxFrame)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -129,40 +130,79 @@ std::int32_t PureString::firstIndexOf(const PureString& needle) const {
 
 namespace {
 
-// One number read by the C library over a terminated copy of the text; `ok`
-// when the text is non-empty and was consumed whole.
+// One number read by the C library over a terminated copy of the text:
+// `whole` when the text is non-empty and was consumed whole, `overflow` when
+// the library reported ERANGE. errno is left as the caller had it.
 template <class T, class Parse>
-T parseWhole(const PureString& text, bool& ok, Parse parse) {
-  ok = false;
+T parseWhole(const PureString& text, bool& whole, bool& overflow, Parse parse) {
+  whole = false;
+  overflow = false;
   if (text.length <= 0 || text.data == nullptr) return T{};
   StringZeroTerminator<512> z(text);
   char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
   const T value = parse(z.result, &end);
-  ok = end == z.result + text.length;
+  overflow = errno == ERANGE;
+  errno = saved;
+  whole = end == z.result + text.length;
   return value;
 }
 
-long parseLong(const PureString& t, bool& ok) {
-  return parseWhole<long>(t, ok, [](const char* s, char** e) { return strtol_l(s, e, 0, cLocale()); });
+// Whether the number starts with a minus sign after the white space the C
+// library skips: the unsigned conversions negate such a number instead of
+// refusing it.
+bool hasMinus(const PureString& text) {
+  std::int32_t i = 0;
+  while (i < text.length && (text.data[i] == ' ' || (text.data[i] >= '\t' && text.data[i] <= '\r'))) ++i;
+  return i < text.length && text.data[i] == '-';
 }
-unsigned long parseULong(const PureString& t, bool& ok) {
-  return parseWhole<unsigned long>(t, ok,
-                                   [](const char* s, char** e) { return strtoul_l(s, e, 0, cLocale()); });
+
+// A signed number with `ok` only when it fits [low, high].
+long long parseSigned(const PureString& t, bool& ok, long long low, long long high) {
+  bool whole, overflow;
+  const long long value = parseWhole<long long>(
+      t, whole, overflow, [](const char* s, char** e) { return strtoll_l(s, e, 0, cLocale()); });
+  ok = whole && !overflow && value >= low && value <= high;
+  return value;
 }
-long long parseLongLong(const PureString& t, bool& ok) {
-  return parseWhole<long long>(t, ok, [](const char* s, char** e) { return strtoll_l(s, e, 0, cLocale()); });
+
+// An unsigned number with `ok` only when it is at most `high`; a negative
+// number other than zero is outside every unsigned range.
+unsigned long long parseUnsigned(const PureString& t, bool& ok, unsigned long long high) {
+  bool whole, overflow;
+  const unsigned long long value = parseWhole<unsigned long long>(
+      t, whole, overflow, [](const char* s, char** e) { return strtoull_l(s, e, 0, cLocale()); });
+  ok = whole && !overflow && value <= high && (value == 0 || !hasMinus(t));
+  return value;
 }
-unsigned long long parseULongLong(const PureString& t, bool& ok) {
-  return parseWhole<unsigned long long>(
-      t, ok, [](const char* s, char** e) { return strtoull_l(s, e, 0, cLocale()); });
-}
+
+// A float with `ok` unless it overflowed to infinity; a number too small
+// for a float reads as the nearest one (a denormal or zero) and is kept.
 float parseFloat(const PureString& t, bool& ok) {
-  return parseWhole<float>(t, ok, [](const char* s, char** e) { return strtof_l(s, e, cLocale()); });
+  bool whole, overflow;
+  const float value = parseWhole<float>(t, whole, overflow,
+                                        [](const char* s, char** e) { return strtof_l(s, e, cLocale()); });
+  ok = whole && !(overflow && std::isinf(value));
+  return value;
+}
+
+std::int32_t parseS32(const PureString& t, bool& ok) {
+  return static_cast<std::int32_t>(parseSigned(t, ok, INT32_MIN, INT32_MAX));
+}
+std::uint32_t parseU32(const PureString& t, bool& ok) {
+  return static_cast<std::uint32_t>(parseUnsigned(t, ok, UINT32_MAX));
+}
+std::int64_t parseS64(const PureString& t, bool& ok) {
+  return static_cast<std::int64_t>(parseSigned(t, ok, INT64_MIN, INT64_MAX));
+}
+std::uint64_t parseU64(const PureString& t, bool& ok) {
+  return static_cast<std::uint64_t>(parseUnsigned(t, ok, UINT64_MAX));
 }
 
 template <class T>
 T required(T value, bool ok) {
-  if (!ok) JY_FATAL("text is not a number");
+  if (!ok) JY_FATAL("text is not a number of the kind asked for");
   return value;
 }
 
@@ -170,22 +210,22 @@ T required(T value, bool ok) {
 
 bool PureString::isS32() const {
   bool ok;
-  parseLong(*this, ok);
+  parseS32(*this, ok);
   return ok;
 }
 bool PureString::isU32() const {
   bool ok;
-  parseULong(*this, ok);
+  parseU32(*this, ok);
   return ok;
 }
 bool PureString::isS64() const {
   bool ok;
-  parseLongLong(*this, ok);
+  parseS64(*this, ok);
   return ok;
 }
 bool PureString::isU64() const {
   bool ok;
-  parseULongLong(*this, ok);
+  parseU64(*this, ok);
   return ok;
 }
 bool PureString::isFloat() const {
@@ -196,22 +236,22 @@ bool PureString::isFloat() const {
 
 std::int32_t PureString::asS32() const {
   bool ok;
-  const long v = parseLong(*this, ok);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(required(v, ok)));
+  const std::int32_t v = parseS32(*this, ok);
+  return required(v, ok);
 }
 std::uint32_t PureString::asU32() const {
   bool ok;
-  const unsigned long v = parseULong(*this, ok);
-  return static_cast<std::uint32_t>(required(v, ok));
+  const std::uint32_t v = parseU32(*this, ok);
+  return required(v, ok);
 }
 std::int64_t PureString::asS64() const {
   bool ok;
-  const long long v = parseLongLong(*this, ok);
+  const std::int64_t v = parseS64(*this, ok);
   return required(v, ok);
 }
 std::uint64_t PureString::asU64() const {
   bool ok;
-  const unsigned long long v = parseULongLong(*this, ok);
+  const std::uint64_t v = parseU64(*this, ok);
   return required(v, ok);
 }
 float PureString::asFloat() const {
@@ -220,31 +260,49 @@ float PureString::asFloat() const {
   return required(v, ok);
 }
 
+namespace {
+
+// The leading number of a non-empty text (after white space), read with
+// strtol's rules: the bytes consumed (0 when no number starts the text) and
+// whether it fits 32 signed bits.
+bool leadingS32(const PureString& text, std::int32_t& consumed, std::int32_t& value) {
+  StringZeroTerminator<512> z(text);
+  char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
+  const long long parsed = strtoll_l(z.result, &end, 0, cLocale());
+  const bool overflow = errno == ERANGE;
+  errno = saved;
+  consumed = static_cast<std::int32_t>(end - z.result);
+  if (consumed <= 0 || overflow || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(parsed);
+  return true;
+}
+
+}  // namespace
+
 std::int32_t PureString::chopS32(ConstString& rest) const {
   const char* const start = data;
   const std::int32_t n = length;
   if (n <= 0 || start == nullptr) JY_FATAL("no number to chop from empty text");
-  StringZeroTerminator<512> z(*this);
-  char* end = nullptr;
-  const long value = strtol_l(z.result, &end, 0, cLocale());
-  const std::int32_t consumed = static_cast<std::int32_t>(end - z.result);
+  std::int32_t consumed = 0;
+  std::int32_t value = 0;
+  const bool fits = leadingS32(*this, consumed, value);
   if (consumed <= 0) JY_FATAL("text does not start with a number");
+  if (!fits) JY_FATAL("number does not fit 32 signed bits");
   rest.data = start + consumed;
   rest.length = n - consumed;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  return value;
 }
 
 bool PureString::echopS32(ConstString& rest, std::int32_t& value) const {
   if (length <= 0 || data == nullptr) return false;
   const char* const start = data;
   const std::int32_t n = length;
-  StringZeroTerminator<512> z(*this);
-  char* end = nullptr;
-  errno = 0;
-  const long parsed = strtol_l(z.result, &end, 0, cLocale());
-  const std::int32_t consumed = static_cast<std::int32_t>(end - z.result);
-  if (consumed <= 0 || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  value = static_cast<std::int32_t>(parsed);
+  std::int32_t consumed = 0;
+  std::int32_t parsed = 0;
+  if (!leadingS32(*this, consumed, parsed)) return false;
+  value = parsed;
   rest.data = start + consumed;
   rest.length = n - consumed;
   return true;

@@ -30,7 +30,9 @@ std::int32_t formatBuffer(char* buffer, std::int32_t capacity, const PureString&
 // pointer with length 0) in equality and order.
 //
 // Number tests and conversions read with base 0 (decimal, "0x" hexadecimal,
-// leading-"0" octal) in the C locale and must consume the whole text.
+// leading-"0" octal) in the C locale and must consume the whole text. A
+// number outside its type's range is not of that kind: it never wraps or
+// saturates, and an unsigned kind refuses a negative number other than zero.
 class PureString {
  public:
   const char* data = nullptr;
@@ -64,16 +66,18 @@ class PureString {
   bool isU32() const;
   bool isS64() const;
   bool isU64() const;
+  // A float may be too small to tell from zero (it reads as the nearest
+  // float); one too large for a float is refused, spelt-out infinity is not.
   bool isFloat() const;
-  // Stop the program on the empty text or on text that is not wholly a number;
-  // 32-bit forms give the low 32 bits of the C library's 64-bit result.
+  // Stop the program on any text that the matching test refuses.
   std::int32_t asS32() const;
   std::uint32_t asU32() const;
   std::int64_t asS64() const;
   std::uint64_t asU64() const;
   float asFloat() const;
   // Parses a leading number (after white space); `rest` receives the text after
-  // it and may be this object itself.
+  // it and may be this object itself. Stops the program when no number starts
+  // the text or it does not fit 32 signed bits.
   std::int32_t chopS32(ConstString& rest) const;
   // The same reading for outside text: false, with `rest` and `value` left
   // alone, when no number starts the text or it does not fit 32 signed bits.

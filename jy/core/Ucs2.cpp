@@ -1,7 +1,10 @@
 #include "jy/core/Ucs2.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "jy/base/Fatal.h"
@@ -58,16 +61,29 @@ class NarrowCopy {
 std::int32_t PureUcs2::asS32() const {
   const NarrowCopy copy(*this);
   char* end = nullptr;
-  const long value = strtol_l(copy.text(), &end, 0, cLocale());
+  const int saved = errno;
+  errno = 0;
+  const long long value = strtoll_l(copy.text(), &end, 0, cLocale());
+  const bool overflow = errno == ERANGE;
+  errno = saved;
   if (end != copy.end()) JY_FATAL("text is not a number");
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  if (overflow || value < INT32_MIN || value > INT32_MAX) JY_FATAL("number does not fit 32 signed bits");
+  return static_cast<std::int32_t>(value);
 }
 
 float PureUcs2::asFloat() const {
   const NarrowCopy copy(*this);
   char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
   const double value = strtod_l(copy.text(), &end, cLocale());
+  const bool overflow = errno == ERANGE && std::isinf(value);
+  errno = saved;
   if (end != copy.end()) JY_FATAL("text is not a number");
+  // Too small for a float is kept (it narrows to the nearest); too large
+  // has no float to narrow to.
+  if (overflow || (std::isfinite(value) && std::fabs(value) > FLT_MAX))
+    JY_FATAL("number too large for a float");
   return static_cast<float>(value);
 }
 

@@ -54,7 +54,8 @@ class PureUcs2 {
   bool operator>(const PureUcs2& other) const { return compare(other) > 0; }
 
   // Base 0 integer / decimal float of ASCII text consumed whole; the empty text
-  // gives 0. A unit of 0x80 or above, or text not wholly a number, stops the
+  // gives 0. A unit of 0x80 or above, text not wholly a number, or a number
+  // outside the type's range (a float too large, not one too small) stops the
   // program.
   std::int32_t asS32() const;
   float asFloat() const;

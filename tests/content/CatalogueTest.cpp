@@ -10,11 +10,14 @@
 #include "content/GameConfig.h"
 #include "content/PreviewTableInfo.h"
 #include "content/VODHandler.h"
+#include "gui/GUILog.h"
 #include "jy/core/EngineClock.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/render/PixelFormat.h"
 #include "online/ManageDataAddress.h"
+#include "shell/AppLog.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "tools/FileBytes.h"
 #include "tools/catalogue/CatalogueWriter.h"
@@ -177,6 +180,42 @@ TEST_F(CatalogueTest, SettingsComeFromConfig2ElseConfigAndKeepOrResetByKey) {
   EXPECT_EQ(handler.GetDLCServers().count, 0);
   files_.files.erase("p.jyp|version.txt");
   EXPECT_FALSE(handler.CreateFromFS("p.jyp|", false));
+}
+
+// A number beyond its kind's range is no number: an entry's context id that
+// would wrap to another table's stays unset, a setting keeps its value and
+// is named on the data log, and an address above 0x7FFFFFFF still reads.
+TEST_F(CatalogueTest, NumbersBeyondTheirRangeWrapToNothing) {
+  JyTest::LogCapture data(log_data);
+  JyTest::LogCapture config(log_gui_config);
+  package("99999999999");
+  put("p.jyp|PreviewTables.cfg",
+      "A = { Class = cPreviewTableInfo ContextID = 4294967387 }\n"
+      "B = { Class = cPreviewTableInfo ContextID = 91 CRC = \"-1\" }\n");
+  put("p.jyp|Config.cfg",
+      "AppVersion = 99999999999999999999999\nGameVersion = 4294967356\nServerPort = 4242\n"
+      "OldGameServerIP = 3232235777\nOldGameServerPort = 4294967387\n");
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", true));
+  EXPECT_EQ(handler.GetVersion(), -1);
+  EXPECT_TRUE(data.Saw("p.jyp|version.txt: version: \"99999999999\" is not a whole number"))
+      << data.messages.size();
+  const auto& entries = handler.GetPreviewTables();
+  ASSERT_EQ(entries.count, 2);
+  EXPECT_EQ(entries[0]->contextId, -1) << "not 91";
+  EXPECT_EQ(entries[1]->contextId, 91);
+  EXPECT_EQ(entries[1]->crc, 0u) << "a CRC is not negative";
+  EXPECT_TRUE(config.Saw("ContextID: \"4294967387\" is not an integer"));
+  EXPECT_EQ(handler.GetAppVersion(), 1);
+  EXPECT_EQ(handler.GetGameVersion(), 56);
+  EXPECT_EQ(handler.GetServerPort(), 4242);
+  EXPECT_EQ(handler.GetOldGameServerIP(), 3232235777u);
+  EXPECT_EQ(handler.GetOldGameServerPort(), 0u);
+  for (const char* said : {"p.jyp|Config.cfg: AppVersion: \"99999999999999999999999\" is not a whole number",
+                           "p.jyp|Config.cfg: GameVersion: \"4294967356\" is not a whole number",
+                           "p.jyp|Config.cfg: OldGameServerPort: \"4294967387\" is not a whole number"})
+    EXPECT_TRUE(data.Saw(said)) << said;
+  EXPECT_EQ(data.messages.size(), 4u);
 }
 
 TEST_F(CatalogueTest, ACachedPackageOfTheSameVersionLoadsAfterTheShippedOne) {

@@ -135,7 +135,21 @@ TEST(TableCfg, AValueNotOfItsKindIsLeftOutWithAWarningNamingFileAndField) {
       {"plunger=left:1:2", "t/meta/table.cfg: plunger: \"left:1:2\" is not a name and four numbers"},
       {"systemachievement15=7", "t/meta/table.cfg: systemachievement15: \"7\" is not a slot 00 to 14"},
       {"appVersion=1\x1b[2J", "t/meta/table.cfg: appVersion: \"1?[2J\" is not a whole number"},
+      // Beyond the field's range: refused, never wrapped to its low bits.
+      {"contextId=4294967387",
+       "t/meta/table.cfg: contextId: \"4294967387\" is not a whole number from -2147483648 to 2147483647"},
+      {"appVersion=99999999999999999999999",
+       "t/meta/table.cfg: appVersion: \"99999999999999999999999\" is not a whole number from"},
+      {"version=2147483648", "t/meta/table.cfg: version: \"2147483648\" is not a whole number from"},
+      {"vornixVersion=4294967296",
+       "t/meta/table.cfg: vornixVersion: \"4294967296\" is not a whole number of 0 or more, up to "
+       "4294967295"},
+      {"vornixVersion=-1", "t/meta/table.cfg: vornixVersion: \"-1\" is not a whole number of 0 or more"},
+      {"skinColor1=0x1FFFFFFFF", "t/meta/table.cfg: skinColor1: \"0x1FFFFFFFF\" is not a value of its kind"},
+      {"highScore=ABC:99999999999999999999",
+       "t/meta/table.cfg: highScore: \"ABC:99999999999999999999\" is not"},
   };
+  initializeTableInfo();  // no warning is taken for one given before
   for (const Case& c : cases) {
     JyTest::LogCapture log(log_data);
     TableInfo record;
@@ -283,6 +297,49 @@ TEST_F(TableScan, AnEmptyTableCfgOrOneWithoutContextIdIsNoTable) {
       EXPECT_EQ(str(why).rfind(data_.path + c.why, 0), 0u) << str(why);
     }
   }
+}
+
+// A context id beyond 32 bits names no table: it does not wrap to the
+// table of its low bits, and the folder is left out with a warning.
+TEST_F(TableScan, AContextIdBeyond32BitsIsNoTableAndTakesNoOtherTablesPlace) {
+  data_.write("Wrapped/meta/table.cfg", "name=Wrapped\ncontextId=4294967387\n");
+  data_.write("Real/meta/table.cfg", "name=Real\ncontextId=91\n");
+  JyTest::LogCapture log(log_data);
+  processDir(Jy::PureString(data_.path.c_str()));
+  ASSERT_EQ(fsTableInfo.count, 1);
+  EXPECT_EQ(fsTableInfo.items[0].contextId, 91);
+  EXPECT_EQ(str(fsTableInfo.items[0].name), "Real");
+  const std::string cfg = data_.path + "/Wrapped/meta/table.cfg";
+  EXPECT_TRUE(log.Saw(cfg + ": contextId: \"4294967387\" is not a whole number")) << log.messages.size();
+  EXPECT_TRUE(log.Saw(cfg + ": contextId: missing"));
+}
+
+// A file read again (a rescan after a download, or the table a run plays
+// read beside the scan) says each of its faults once; the reader still
+// gives its reason every time, and a new fault in the file is said.
+TEST_F(TableScan, ATableFilesWarningsAreGivenOncePerRun) {
+  data_.write("NoId/meta/table.cfg", "name=No Id\nversion=x\n");
+  JyTest::LogCapture log(log_data);
+  processDir(Jy::PureString(data_.path.c_str()));
+  processDir(Jy::PureString(data_.path.c_str()));
+  const std::string root = data_.path + "/NoId/";
+  TableInfo record;
+  Jy::String why;
+  EXPECT_FALSE(readTableInfo(Jy::PureString(root.c_str()), record, nullptr, &why));
+  EXPECT_EQ(str(why).rfind(root + "meta/table.cfg: contextId: missing", 0), 0u) << str(why);
+  ASSERT_EQ(log.messages.size(), 2u);
+  EXPECT_NE(log.messages[0].find("version: \"x\""), std::string::npos) << log.messages[0];
+  EXPECT_NE(log.messages[1].find("contextId: missing"), std::string::npos) << log.messages[1];
+
+  data_.write("NoId/meta/table.cfg", "name=No Id\nversion=y\n");
+  processDir(Jy::PureString(data_.path.c_str()));
+  ASSERT_EQ(log.messages.size(), 3u);
+  EXPECT_NE(log.messages[2].find("version: \"y\""), std::string::npos) << log.messages[2];
+
+  // A new run's list says them again.
+  initializeTableInfo();
+  processDir(Jy::PureString(data_.path.c_str()));
+  EXPECT_EQ(log.messages.size(), 5u);
 }
 
 TEST_F(TableScan, RefreshPublishesAndARequestedEnumerationRescansOnce) {

@@ -24,6 +24,7 @@ TEST_F(HostLookup, NumbersNamesAndTextsThatOnlyLookNumeric) {
   } cases[] = {
       {"0x7F000001", 0x7F000001u},
       {"0XC0A80001", 0xC0A80001u},
+      {"0xFFFFFFFF", 0xFFFFFFFFu},
       {"localhost", 0x7F000001u},
       {"no-such-host.invalid", 0},
       // Not wholly a number: looked up as a name, not a stop.
@@ -37,6 +38,25 @@ TEST_F(HostLookup, NumbersNamesAndTextsThatOnlyLookNumeric) {
     ASSERT_TRUE(ProcTest::PumpUntil([&] { return job->IsFinished(); }));
     EXPECT_EQ(job->GetAddress(), c.address);
     EXPECT_FALSE(job->HasError());
+  }
+}
+
+// Only a number that fits an IPv4 address is one; a longer one is no
+// address with its high digits dropped.
+TEST(HostLookupNumbers, TheNumericFormTakesEveryAddressAndNothingLarger) {
+  const struct {
+    const char* host;
+    bool numeric;
+    std::uint32_t address;
+  } cases[] = {
+      {"0x7FFFFFFF", true, 0x7FFFFFFFu}, {"0x80000000", true, 0x80000000u}, {"0xFFFFFFFF", true, 0xFFFFFFFFu},
+      {"0x100000001", false, 0},         {"0x1000000007F000001", false, 0}, {"0x7F00000I", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    std::uint32_t address = 0;
+    EXPECT_EQ(cAppleGetHostByNameJob::ParseNumericHost(c.host, address), c.numeric);
+    EXPECT_EQ(address, c.address);
   }
 }
 

@@ -36,6 +36,13 @@ void expectClosingLinesOnly(const std::string& out) {
   EXPECT_EQ(out.find("warning"), std::string::npos) << out;
 }
 
+// How often `text` occurs in `in`.
+std::size_t count(const std::string& in, const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++n;
+  return n;
+}
+
 // A table.cfg that is garbage or empty names no table: the run refuses it
 // and says which file lacks what.
 TEST_F(ConsoleMessages, AGarbledOrEmptyTableCfgRefusesTheTableNamingFileAndField) {
@@ -52,13 +59,37 @@ TEST_F(ConsoleMessages, AGarbledOrEmptyTableCfgRefusesTheTableNamingFileAndField
     EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64 --table '" + table + "'", dir_, out, err),
               1)
         << out << err;
-    EXPECT_NE(err.find("pinball: warning: " + table + "/" + c.said), std::string::npos) << err;
+    EXPECT_EQ(count(err, "pinball: warning: " + table + "/" + c.said), 1u) << err;
     EXPECT_NE(err.find("pinball: cannot play the table " + table + ": " + table + "/" + c.said),
               std::string::npos)
         << err;
     expectClosingLinesOnly(out);
     EXPECT_EQ(out.find("\npinball: table: score"), std::string::npos) << out;
   }
+}
+
+// A context id beyond 32 bits is no table's (it does not wrap to table 91):
+// the run refuses the table, saying each fault once.
+TEST_F(ConsoleMessages, AContextIdBeyond32BitsIsNoTableAndEachFaultIsSaidOnce) {
+  const std::string table = dir_ + "/wrapped";
+  const std::string cfg = table + "/meta/table.cfg";
+  write(cfg, "name=Wrapped\ncontextId=4294967387\nappVersion=99999999999999999999999\n");
+  std::string out, err;
+  EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64 --table '" + table + "'", dir_, out, err), 1)
+      << out << err;
+  EXPECT_EQ(
+      count(err, "pinball: warning: " + cfg +
+                     ": contextId: \"4294967387\" is not a whole number from -2147483648 to 2147483647"),
+      1u)
+      << err;
+  EXPECT_EQ(
+      count(err, "pinball: warning: " + cfg + ": appVersion: \"99999999999999999999999\" is not a whole"), 1u)
+      << err;
+  EXPECT_EQ(count(err, "pinball: warning: " + cfg + ": contextId: missing"), 1u) << err;
+  EXPECT_NE(err.find("pinball: cannot play the table " + table + ": " + cfg + ": contextId: missing"),
+            std::string::npos)
+      << err;
+  expectClosingLinesOnly(out);
 }
 
 // A value that is not of its kind is left out, said once on standard error
@@ -68,14 +99,17 @@ TEST_F(ConsoleMessages, AValueNotOfItsKindIsNamedAndTheTablePlays) {
   ASSERT_TRUE(DemoTable::writeDemoTable(dir_ + "/demo", error)) << error;
   const std::string cfg = dir_ + "/demo/table/meta/table.cfg";
   const std::string text = ProgramRun::readFile(cfg);
-  write(cfg, text + "leaderboardId_3min=three\n");
+  write(cfg, text + "leaderboardId_3min=three\nappVersion=99999999999999999999999\n");
   std::string out, err;
   EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64 --table '" + dir_ + "/demo/table'", dir_,
                             out, err),
             0)
       << out << err;
-  EXPECT_NE(err.find("pinball: warning: " + cfg + ": leaderboardId_3min: \"three\" is not a whole number"),
-            std::string::npos)
+  EXPECT_EQ(count(err, "pinball: warning: " + cfg + ": leaderboardId_3min: \"three\" is not a whole number"),
+            1u)
+      << err;
+  EXPECT_EQ(
+      count(err, "pinball: warning: " + cfg + ": appVersion: \"99999999999999999999999\" is not a whole"), 1u)
       << err;
   expectClosingLinesOnly(out);
   EXPECT_NE(out.find("\npinball: game state: table (menu"), std::string::npos) << out;

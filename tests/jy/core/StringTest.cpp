@@ -1,5 +1,6 @@
 #include "jy/core/String.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST(PureString, S32TestsAndConversions) {
       {" 7", true, 7},
       {"-5", true, -5},
       {"+5", true, 5},
-      {"4294967297", true, 1},
+      {"4294967297", false, 0},  // beyond 32 bits: refused, not wrapped
       {"-2147483648", true, INT32_MIN},
       {"0", true, 0},
       {"", false, 0},
@@ -142,8 +143,8 @@ TEST(PureString, OtherIntegerKinds) {
   EXPECT_TRUE(PureString("4294967295").isU32());
   EXPECT_EQ(PureString("4294967295").asU32(), 4294967295u);
   EXPECT_EQ(PureString("0xFFFFFFFF").asU32(), 0xFFFFFFFFu);
-  EXPECT_TRUE(PureString("-1").isU32());  // the C library negates
-  EXPECT_EQ(PureString("-1").asU32(), 0xFFFFFFFFu);
+  EXPECT_FALSE(PureString("-1").isU32());  // the C library would negate it
+  EXPECT_FATAL(PureString("-1").asU32());
   EXPECT_EQ(PureString("-9223372036854775808").asS64(), INT64_MIN);
   EXPECT_EQ(PureString("0x7FFFFFFFFFFFFFFF").asS64(), INT64_MAX);
   EXPECT_EQ(PureString("18446744073709551615").asU64(), UINT64_MAX);
@@ -153,6 +154,97 @@ TEST(PureString, OtherIntegerKinds) {
   EXPECT_FATAL(PureString("x").asU64());
   EXPECT_FATAL(PureString("12x").asS64());
   EXPECT_FATAL(PureString("").asU32());
+}
+
+// Each kind refuses what lies outside its range, whatever the C library
+// would have made of it (wrapped low bits, a saturated value, a negation).
+TEST(PureString, NumbersOutsideTheirKindsRangeAreRefused) {
+  struct Case {
+    const char* text;
+    bool s32, u32, s64, u64;
+  };
+  const Case cases[] = {
+      {"2147483647", true, true, true, true},
+      {"2147483648", false, true, true, true},
+      {"-2147483648", true, false, true, false},
+      {"-2147483649", false, false, true, false},
+      {"4294967295", false, true, true, true},
+      {"4294967296", false, false, true, true},
+      {"4294967387", false, false, true, true},  // 2^32 + 91 would have been 91
+      {"0x7FFFFFFF", true, true, true, true},
+      {"0xFFFFFFFF", false, true, true, true},
+      {"0x100000000", false, false, true, true},
+      {"-1", true, false, true, false},
+      {"-0", true, true, true, true},
+      {" -0x0", true, true, true, true},
+      {"\t-5", true, false, true, false},
+      {"-18446744073709551615", false, false, false, false},  // strtoull would give 1
+      {"9223372036854775807", false, false, true, true},
+      {"9223372036854775808", false, false, false, true},
+      {"-9223372036854775808", false, false, true, false},
+      {"-9223372036854775809", false, false, false, false},
+      {"18446744073709551615", false, false, false, true},
+      {"18446744073709551616", false, false, false, false},
+      {"99999999999999999999", false, false, false, false},
+      {"99999999999999999999999", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const PureString text(c.text);
+    EXPECT_EQ(text.isS32(), c.s32);
+    EXPECT_EQ(text.isU32(), c.u32);
+    EXPECT_EQ(text.isS64(), c.s64);
+    EXPECT_EQ(text.isU64(), c.u64);
+    if (c.s32) {
+      EXPECT_EQ(text.asS32(), text.asS64());
+    } else {
+      EXPECT_FATAL(text.asS32());
+    }
+    if (c.u32) {
+      EXPECT_EQ(text.asU32(), text.asU64());
+    } else {
+      EXPECT_FATAL(text.asU32());
+    }
+    if (!c.s64) {
+      EXPECT_FATAL(text.asS64());
+    }
+    if (!c.u64) {
+      EXPECT_FATAL(text.asU64());
+    }
+  }
+  EXPECT_EQ(PureString("-2147483648").asS32(), INT32_MIN);
+  EXPECT_EQ(PureString("2147483647").asS32(), INT32_MAX);
+  EXPECT_EQ(PureString("0xFFFFFFFF").asU32(), UINT32_MAX);
+  EXPECT_EQ(PureString("-0").asU32(), 0u);
+  EXPECT_EQ(PureString("-9223372036854775808").asS64(), INT64_MIN);
+}
+
+TEST(PureString, FloatsTooLargeAreRefusedTooSmallAreKept) {
+  struct Case {
+    const char* text;
+    bool is;
+  };
+  const Case cases[] = {
+      {"3.4e38", true}, {"-3.4e38", true},   {"1e39", false},    {"-1e39", false},
+      {"1e400", false}, {"1e-40", true},     {"-1e-45", true},   {"1e-50", true},
+      {"inf", true},    {"-infinity", true}, {"0x1p128", false}, {"0x1p-149", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(PureString(c.text).isFloat(), c.is);
+    if (!c.is) {
+      EXPECT_FATAL(PureString(c.text).asFloat());
+    }
+  }
+  EXPECT_GT(PureString("1e-40").asFloat(), 0.0f);  // a denormal, not zero
+  EXPECT_EQ(PureString("1e-50").asFloat(), 0.0f);
+}
+
+TEST(PureString, NumberTestsLeaveErrnoAlone) {
+  errno = EDOM;
+  EXPECT_FALSE(PureString("99999999999999999999").isS64());
+  EXPECT_TRUE(PureString("12").isS32());
+  EXPECT_EQ(errno, EDOM);
 }
 
 TEST(PureString, FloatTestsAndConversions) {
@@ -189,6 +281,10 @@ TEST(PureString, ChopS32) {
   EXPECT_FALSE(rest.isNull());
   EXPECT_FATAL(PureString(",7").chopS32(rest));
   EXPECT_FATAL(kEmpty.chopS32(rest));
+  // As asS32: a number beyond 32 bits stops rather than wraps.
+  EXPECT_EQ(PureString("-2147483648,").chopS32(rest), INT32_MIN);
+  EXPECT_FATAL(PureString("4294967387,").chopS32(rest));
+  EXPECT_FATAL(PureString("99999999999999999999").chopS32(rest));
 }
 
 TEST(PureString, EChopS32AnswersInsteadOfStopping) {

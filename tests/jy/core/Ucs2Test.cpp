@@ -48,7 +48,17 @@ TEST(PureUcs2, NumberConversions) {
   EXPECT_EQ(PureUcs2().asS32(), 0);
   EXPECT_EQ(view(u"0x10").asS32(), 16);
   EXPECT_EQ(view(u"-12").asS32(), -12);
-  EXPECT_EQ(view(u"4294967297").asS32(), 1);
+  EXPECT_EQ(view(u"-2147483648").asS32(), INT32_MIN);
+  EXPECT_EQ(view(u"0x7FFFFFFF").asS32(), INT32_MAX);
+  // Beyond 32 bits stops rather than wraps; a float too large stops, one too
+  // small narrows to the nearest.
+  EXPECT_FATAL(view(u"4294967297").asS32());
+  EXPECT_FATAL(view(u"2147483648").asS32());
+  EXPECT_FATAL(view(u"99999999999999999999").asS32());
+  EXPECT_FATAL(view(u"1e39").asFloat());
+  EXPECT_FATAL(view(u"1e400").asFloat());
+  EXPECT_GT(view(u"1e-40").asFloat(), 0.0f);
+  EXPECT_EQ(view(u"1e-400").asFloat(), 0.0f);
   EXPECT_FLOAT_EQ(view(u"2.5").asFloat(), 2.5f);
   EXPECT_FLOAT_EQ(view(u"").asFloat(), 0.0f);
   EXPECT_FATAL(view(u"12 ").asS32());
