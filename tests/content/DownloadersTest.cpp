@@ -280,13 +280,15 @@ TEST_F(TableDownloadTest, TheServerIsChosenByWholeSecondsOfUptime) {
   EXPECT_EQ(server.Requests()[0].target, LocalServer::DownloadService::kTablePath);
 }
 
-// The transport replaced by the test: the reply is fed by hand.
-class FedTableDownloader final : public JXTableDownloader {
+// A downloader whose transport is replaced by the test: the reply is fed
+// by hand.
+template <class Downloader>
+class Fed final : public Downloader {
  public:
-  FedTableDownloader() { SetCheckInline(true); }
+  Fed() { this->SetCheckInline(true); }
 
  protected:
-  ~FedTableDownloader() override = default;
+  ~Fed() override = default;
   bool StartConnection(const std::string&, const std::vector<std::string>&,
                        const std::vector<std::uint8_t>&) override {
     return true;
@@ -294,6 +296,7 @@ class FedTableDownloader final : public JXTableDownloader {
   void CancelConnection() override {}
   void PumpConnection() override {}
 };
+using FedTableDownloader = Fed<JXTableDownloader>;
 
 TEST_F(TableDownloadTest, EverySplitOfPrefixAndHeaderGivesTheSameFile) {
   const std::string payload = Bytes(64, 7);
@@ -442,19 +445,7 @@ namespace {
 class PackageDownloadTest : public ContentTest::DownloadFixture {};
 
 // The catalogue downloader with its reply fed by hand.
-class FedCatalogueDownloader final : public VODDownloader {
- public:
-  FedCatalogueDownloader() { SetCheckInline(true); }
-
- protected:
-  ~FedCatalogueDownloader() override = default;
-  bool StartConnection(const std::string&, const std::vector<std::string>&,
-                       const std::vector<std::uint8_t>&) override {
-    return true;
-  }
-  void CancelConnection() override {}
-  void PumpConnection() override {}
-};
+using FedCatalogueDownloader = Fed<VODDownloader>;
 
 // Bytes past the stated size can only make a wrong file: the download fails
 // as they arrive and the partial file goes, so that a link dropped after

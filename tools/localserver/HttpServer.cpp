@@ -132,7 +132,7 @@ int HttpServer::GetOpenCount() {
 
 int HttpServer::GetPeakOpenCount() {
   std::lock_guard<std::mutex> lock(mConnectionsLock);
-  return mPeakActive;
+  return mSlots.Peak();
 }
 
 void HttpServer::AcceptLoop() {
@@ -179,13 +179,12 @@ void HttpServer::Accept() {
   }
   const std::string address = PeerAddress(peer);
   std::lock_guard<std::mutex> lock(mConnectionsLock);
-  auto perAddress = mPerAddress.find(address);
-  const int fromAddress = perAddress != mPerAddress.end() ? perAddress->second : 0;
+  const int fromAddress = mSlots.From(address);
   // At a limit an unfinished request makes room (one from this address
   // frees a slot under both limits).
-  const bool room = fromAddress >= mLimits.maxPerAddress ? EvictOne(&address)
-                    : mActive >= mLimits.maxConnections  ? EvictOne(nullptr)
-                                                         : true;
+  const bool room = fromAddress >= mLimits.maxPerAddress        ? EvictOne(&address)
+                    : mSlots.Active() >= mLimits.maxConnections ? EvictOne(nullptr)
+                                                                : true;
   if (!room) {
     mRefused.fetch_add(1);
     ::close(fd);
@@ -205,7 +204,7 @@ void HttpServer::Accept() {
         std::lock_guard<std::mutex> done(mConnectionsLock);
         auto found = mConnections.find(id);
         if (found != mConnections.end()) {
-          if (!found->second.evicted) FreeSlot(found->second);
+          if (!found->second.evicted) mSlots.Give(found->second.address);
           found->second.done = true;
         }
       }
@@ -219,15 +218,7 @@ void HttpServer::Accept() {
     ::close(fd);
     return;
   }
-  ++mActive;
-  mPeakActive = std::max(mPeakActive, mActive);
-  ++mPerAddress[address];
-}
-
-void HttpServer::FreeSlot(const Connection& connection) {
-  --mActive;
-  auto from = mPerAddress.find(connection.address);
-  if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
+  mSlots.Take(address);
 }
 
 bool HttpServer::EvictOne(const std::string* address) {
@@ -238,7 +229,7 @@ bool HttpServer::EvictOne(const std::string* address) {
     connection.evicted = true;
     // Ends its wait for the request's bytes at once; its thread closes it.
     ::shutdown(connection.fd, SHUT_RDWR);
-    FreeSlot(connection);
+    mSlots.Give(connection.address);
     mEvicted.fetch_add(1);
     return true;
   }
@@ -249,7 +240,8 @@ bool HttpServer::WaitReadable(int fd, std::chrono::steady_clock::time_point dead
   for (;;) {
     if (mStopping) return false;
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
     if (left <= 0) return false;
     pollfd entries[2] = {{fd, POLLIN, 0}, {mStopEvent, POLLIN, 0}};
     const int ready = ::poll(entries, 2, static_cast<int>(std::min<long long>(left, 60000)));
@@ -259,16 +251,16 @@ bool HttpServer::WaitReadable(int fd, std::chrono::steady_clock::time_point dead
 }
 
 bool HttpServer::ReadRequest(int fd, HttpRequest& request) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(mLimits.requestSeconds));
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(mLimits.requestSeconds));
   std::string data;
   char chunk[4096];
   std::size_t headLength = 0;
   std::size_t bodyLength = 0;
   for (;;) {
-    const HeadResult head = ParseHttpHead(data, mLimits.maxHeadBytes, mLimits.maxBodyBytes, request, headLength,
-                                          bodyLength);
+    const HeadResult head =
+        ParseHttpHead(data, mLimits.maxHeadBytes, mLimits.maxBodyBytes, request, headLength, bodyLength);
     if (head == HeadResult::Refused) return false;
     if (head == HeadResult::Complete) break;
     if (!WaitReadable(fd, deadline)) return false;

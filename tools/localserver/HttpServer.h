@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/localserver/ConnectionSlots.h"
+
 // The local server's HTTP side: a small real HTTP/1.1 server on 127.0.0.1
 // for downloads and error reports. Each
 // path has a route: status, body and how the reply goes out. Every request
@@ -156,14 +158,11 @@ class HttpServer {
     bool evicted = false;
     bool done = false;
   };
-  // Gives the connection's slot back (with mConnectionsLock held).
-  void FreeSlot(const Connection& connection);
-  int mActive = 0;
-  int mPeakActive = 0;
+  // With mConnectionsLock held.
+  ConnectionSlots mSlots;
   std::mutex mConnectionsLock;
   int mNextConnection = 0;
   std::map<int, Connection> mConnections;
-  std::map<std::string, int> mPerAddress;
 };
 
 }  // namespace LocalServer

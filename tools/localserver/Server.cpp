@@ -193,7 +193,7 @@ void Server::Accept(int listener) {
   const int id = mAccepted.fetch_add(1) + 1;
   const std::string address = PeerAddress(peer);
   std::lock_guard<std::mutex> guard(mThreadsLock);
-  const int fromAddress = mPerAddress.count(address) != 0 ? mPerAddress[address] : 0;
+  const int fromAddress = mSlots.From(address);
   const ServerLimits& limits = mOptions.limits;
   std::string refusal;
   // At a limit a connection not signed in makes room (one from this
@@ -201,8 +201,9 @@ void Server::Accept(int listener) {
   if (fromAddress >= limits.maxPerAddress) {
     if (!EvictOne(&address))
       refusal = "refused: " + std::to_string(fromAddress) + " connections signed in from " + address;
-  } else if (mActive >= limits.maxConnections) {
-    if (!EvictOne(nullptr)) refusal = "refused: " + std::to_string(mActive) + " connections signed in";
+  } else if (mSlots.Active() >= limits.maxConnections) {
+    if (!EvictOne(nullptr))
+      refusal = "refused: " + std::to_string(mSlots.Active()) + " connections signed in";
   }
   const int wake = refusal.empty() ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
   if (refusal.empty() && wake == -1) refusal = std::string("refused: no eventfd: ") + std::strerror(errno);
@@ -224,7 +225,7 @@ void Server::Accept(int listener) {
         std::lock_guard<std::mutex> done(mThreadsLock);
         auto found = mThreads.find(id);
         if (found != mThreads.end()) {
-          if (!found->second.evicted) FreeSlot(found->second);
+          if (!found->second.evicted) mSlots.Give(found->second.address);
           found->second.done = true;
         }
       }
@@ -238,15 +239,7 @@ void Server::Accept(int listener) {
     mLog.Add("[" + std::to_string(id) + "] refused: no thread: " + failure.what());
     return;
   }
-  ++mActive;
-  mPeakActive = std::max(mPeakActive, mActive);
-  ++mPerAddress[address];
-}
-
-void Server::FreeSlot(const Connection& connection) {
-  --mActive;
-  auto from = mPerAddress.find(connection.address);
-  if (from != mPerAddress.end() && --from->second <= 0) mPerAddress.erase(from);
+  mSlots.Take(address);
 }
 
 bool Server::EvictOne(const std::string* address) {
@@ -257,7 +250,7 @@ bool Server::EvictOne(const std::string* address) {
     connection.evicted = true;
     connection.state->closing = true;
     Signal(connection.wake);
-    FreeSlot(connection);
+    mSlots.Give(connection.address);
     mEvicted.fetch_add(1);
     return true;
   }
@@ -266,7 +259,7 @@ bool Server::EvictOne(const std::string* address) {
 
 int Server::GetPeakOpenCount() {
   std::lock_guard<std::mutex> guard(mThreadsLock);
-  return mPeakActive;
+  return mSlots.Peak();
 }
 
 bool Server::SendReplies(Link& link, const std::vector<std::string>& replies, const Faults& faults,
@@ -353,7 +346,8 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
         // a test's own clock is looked at every few milliseconds.
         double waitSeconds = limits.idleSeconds - idleFor;
         if (timed) waitSeconds = std::min(waitSeconds, limits.messageSeconds - awaitedFor);
-        if (!stalled && !faults.silent) waitSeconds = std::min(waitSeconds, lastSend + scenario.heartbeatSeconds - Now());
+        if (!stalled && !faults.silent)
+          waitSeconds = std::min(waitSeconds, lastSend + scenario.heartbeatSeconds - Now());
         int waitMilliseconds = static_cast<int>(std::clamp(waitSeconds * 1000.0 + 1.0, 0.0, 60000.0));
         if (mDrivenClock) waitMilliseconds = std::min(waitMilliseconds, 5);
         if (stalled) {

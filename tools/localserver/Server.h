@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/localserver/ConnectionSlots.h"
 #include "tools/localserver/Pki.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/ServerLog.h"
@@ -181,16 +182,13 @@ class Server {
     bool evicted = false;
     bool done = false;
   };
-  // Gives the connection's slot back (with mThreadsLock held).
-  void FreeSlot(const Connection& connection);
   // Closes the oldest connection not signed in (from the address, when one
   // is given); false when there is none. With mThreadsLock held.
   bool EvictOne(const std::string* address);
-  int mActive = 0;
-  int mPeakActive = 0;
+  // With mThreadsLock held.
+  ConnectionSlots mSlots;
   std::mutex mThreadsLock;
   std::map<int, Connection> mThreads;  // by connection id
-  std::map<std::string, int> mPerAddress;
 };
 
 }  // namespace LocalServer
