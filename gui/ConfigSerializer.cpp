@@ -7,6 +7,7 @@
 #include "gui/RTIProperty.h"
 #include "jy/base/Fatal.h"
 #include "jy/io/FileSystem_General.h"
+#include "shell/DataWarnings.h"
 
 namespace {
 
@@ -518,4 +519,7 @@ void cConfigSerializer::DataError(const Jy::PureString& key, const char* message
   }
   if (!mOutsideData) fatalWithText(text.view());
   JY_LOG(log_gui_config, Jy::logError, "%n", text.view());
+  // A downloaded file's fault is the player's to see, once a run however
+  // often the file is read again.
+  warnDataOnce(text.view());
 }

@@ -46,7 +46,8 @@ class cReferencedRTIProperty;
 // one) stop the program, naming the file and the object path: the GUI's
 // files are the program's own data. A caller reading outside data (a
 // download) calls SetOutsideData: each error is then logged to "gui.config"
-// and its object or value skipped, and includes must be plain names.
+// and said on standard error (once a run), its object or value skipped, and
+// includes must be plain names.
 class cConfigSerializer {
  public:
   static constexpr std::int32_t kNameCapacity = 64;

@@ -16,6 +16,7 @@
 #include "jy/render/PixelFormat.h"
 #include "online/ManageDataAddress.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -186,6 +187,7 @@ TEST_F(CatalogueTest, SettingsComeFromConfig2ElseConfigAndKeepOrResetByKey) {
 // would wrap to another table's stays unset, a setting keeps its value and
 // is named on the data log, and an address above 0x7FFFFFFF still reads.
 TEST_F(CatalogueTest, NumbersBeyondTheirRangeWrapToNothing) {
+  forgetDataWarnings();
   JyTest::LogCapture data(log_data);
   JyTest::LogCapture config(log_gui_config);
   package("99999999999");
@@ -205,7 +207,10 @@ TEST_F(CatalogueTest, NumbersBeyondTheirRangeWrapToNothing) {
   EXPECT_EQ(entries[0]->contextId, -1) << "not 91";
   EXPECT_EQ(entries[1]->contextId, 91);
   EXPECT_EQ(entries[1]->crc, 0u) << "a CRC is not negative";
+  // The entry's fault is the player's to see too, naming file, field and value.
   EXPECT_TRUE(config.Saw("ContextID: \"4294967387\" is not an integer"));
+  EXPECT_TRUE(data.Saw("p.jyp|PreviewTables.cfg: A:ContextID: \"4294967387\" is not an integer"))
+      << (data.messages.empty() ? std::string() : data.messages.back());
   EXPECT_EQ(handler.GetAppVersion(), 1);
   EXPECT_EQ(handler.GetGameVersion(), 56);
   EXPECT_EQ(handler.GetServerPort(), 4242);
@@ -215,7 +220,7 @@ TEST_F(CatalogueTest, NumbersBeyondTheirRangeWrapToNothing) {
                            "p.jyp|Config.cfg: GameVersion: \"4294967356\" is not a whole number",
                            "p.jyp|Config.cfg: OldGameServerPort: \"4294967387\" is not a whole number"})
     EXPECT_TRUE(data.Saw(said)) << said;
-  EXPECT_EQ(data.messages.size(), 4u);
+  EXPECT_EQ(data.messages.size(), 5u);
 }
 
 TEST_F(CatalogueTest, ACachedPackageOfTheSameVersionLoadsAfterTheShippedOne) {
