@@ -12,6 +12,7 @@
 #include "jy/render/BitmapRepository.h"
 #include "shell/AppLog.h"
 #include "shell/Applet.h"
+#include "shell/DataWarnings.h"
 #include "shell/PlatformHelpers.h"
 #include "shell/StringTable.h"
 #include "sound/SfxManager.h"
@@ -23,21 +24,6 @@ std::int32_t tableInfoStamp = 0;
 namespace {
 
 bool enumerationRequested = false;
-
-// The warnings about table files given since the table list was initialised:
-// a file read again (the table a run plays is read beside the scan, and a
-// download rescans every folder) says each of its faults once. Past the
-// bound, warnings are given again instead of remembered.
-constexpr std::int32_t kRememberedWarnings = 1024;
-Jy::DynamicArray<Jy::String> givenWarnings;
-
-void warnOnce(const Jy::String& warning) {
-  for (const Jy::String& given : givenWarnings) {
-    if (given == warning) return;
-  }
-  if (givenWarnings.count < kRememberedWarnings) givenWarnings.add(warning);
-  JY_LOG(log_data, Jy::logWarning, "%n", warning);
-}
 
 // What one parse needs besides the record: the language rule's codes and
 // whether a description line was taken yet.
@@ -53,10 +39,10 @@ struct ParseState {
 // room left) is left out, and the warning names the file and the field.
 void skipped(const ParseState& state, const Jy::PureString& field, const char* what,
              const Jy::PureString& value) {
-  Jy::String warning;
-  warning.format("%n: %n: \"%n\" %n; the line is left out", state.fileName, field, shownValue(value),
-                 Jy::PureString(what));
-  warnOnce(warning);
+  // A file read again (the table a run plays is read beside the scan, and a
+  // download rescans every folder) says each of its faults once.
+  warnDataOnce("%n: %n: \"%n\" %n; the line is left out", state.fileName, field, shownValue(value),
+               Jy::PureString(what));
 }
 
 // The key of a line up to its "=" (or the whole line), as the field's name.
@@ -321,7 +307,6 @@ void TableInfo::parseTableCfg(const Jy::PureString& text, const Jy::PureString& 
 void initializeTableInfo() {
   eraseTableInfo(fsTableInfo);
   eraseTableInfo(tableInfo);
-  givenWarnings.destroy();
 }
 
 void releaseIcons(TableInfo& record) {
@@ -442,9 +427,7 @@ bool parseFile(const Jy::PureString& name, TableInfo& record, Jy::FileSystem& fi
   } else {
     return true;
   }
-  Jy::String warning;
-  warning.format("%n; the table is left out", reason);
-  warnOnce(warning);
+  warnDataOnce("%n; the table is left out", reason);
   if (why != nullptr) *why = reason;
   return false;
 }

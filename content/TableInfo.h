@@ -134,8 +134,7 @@ extern Jy::DynamicArray<TableInfo> fsTableInfo;
 extern Jy::DynamicArray<TableInfo> tableInfo;
 extern std::int32_t tableInfoStamp;
 
-// Empties both lists and forgets which warnings about table files were given
-// (start-up, before the first scan).
+// Empties both lists (start-up, before the first scan).
 void initializeTableInfo();
 // Takes the record's icons off the GUI's graphics context and drops them.
 void releaseIcons(TableInfo& record);

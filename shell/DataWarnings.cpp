@@ -10,7 +10,7 @@ namespace {
 
 // Outside data chooses the texts (a stated size, an address): past this many
 // distinct ones the rest go unsaid rather than growing the set without end.
-constexpr std::size_t kMaxRemembered = 256;
+constexpr std::size_t kMaxRemembered = 1024;
 
 std::mutex& Lock() {
   static std::mutex lock;

@@ -11,6 +11,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/render/BitmapRepository.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "shell/StringTable.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
@@ -149,7 +150,7 @@ TEST(TableCfg, AValueNotOfItsKindIsLeftOutWithAWarningNamingFileAndField) {
       {"highScore=ABC:99999999999999999999",
        "t/meta/table.cfg: highScore: \"ABC:99999999999999999999\" is not"},
   };
-  initializeTableInfo();  // no warning is taken for one given before
+  forgetDataWarnings();  // no warning is taken for one given before
   for (const Case& c : cases) {
     JyTest::LogCapture log(log_data);
     TableInfo record;
@@ -174,8 +175,12 @@ class TableScan : public ::testing::Test {
     services_.library = library_.path;
     services_.caches = caches_.path;
     initializeTableInfo();
+    forgetDataWarnings();
   }
-  void TearDown() override { initializeTableInfo(); }
+  void TearDown() override {
+    initializeTableInfo();
+    forgetDataWarnings();
+  }
 
   AppTest::FakePlatformServices services_;
   TempFolder data_;
@@ -336,8 +341,9 @@ TEST_F(TableScan, ATableFilesWarningsAreGivenOncePerRun) {
   ASSERT_EQ(log.messages.size(), 3u);
   EXPECT_NE(log.messages[2].find("version: \"y\""), std::string::npos) << log.messages[2];
 
-  // A new run's list says them again.
+  // A new run says them again.
   initializeTableInfo();
+  forgetDataWarnings();
   processDir(Jy::PureString(data_.path.c_str()));
   EXPECT_EQ(log.messages.size(), 5u);
 }

@@ -37,10 +37,10 @@ TEST(DataWarnings, EachTextIsOneConsoleLineOnceARunWithinABound) {
   EXPECT_EQ(contents(file),
             "pinball: warning: download of VODData.jyp: the reply states a size of 0\n"
             "pinball: warning: setting CatalogueDownloadURL ignored: not an http or https address\n");
-  for (int i = 0; i < 1000; ++i) warnDataOnce("cause %n", i);
+  for (int i = 0; i < 2000; ++i) warnDataOnce("cause %n", i);
   std::size_t lines = 0;
   for (const char c : contents(file)) lines += c == '\n' ? 1 : 0;
-  EXPECT_EQ(lines, 256u);
+  EXPECT_EQ(lines, 1024u);
   // A fresh run says them again.
   forgetDataWarnings();
   warnDataOnce(Jy::PureString("download of VODData.jyp: the reply states a size of 0"));
