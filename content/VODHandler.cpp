@@ -13,6 +13,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SimpleMemoryFileSystem.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "shell/GameFlow.h"
 #include "shell/PlatformHelpers.h"
 #include "shell/StringTable.h"
@@ -111,9 +112,8 @@ bool VODHandler::CreateFromFS(const Jy::PureString& root, bool checkVersion, Jy:
   const Jy::PureString firstLine(line.data, line.length < 1024 ? line.length : 1024);
   const std::int32_t version = firstLine.isS32() ? firstLine.asS32() : -1;
   if (!firstLine.isS32()) {
-    JY_LOG(log_data, Jy::logWarning,
-           "%n: version: \"%n\" is not a whole number from -2147483648 to 2147483647; taken as -1", name,
-           shownValue(firstLine));
+    warnDataOnce("%n: version: \"%n\" is not a whole number from -2147483648 to 2147483647; taken as -1",
+                 name, shownValue(firstLine));
   }
   if (checkVersion && version < mVersion) {
     JY_LOG(log_app, Jy::logNotice, "Catalogue package %n (version %n) is older than the loaded one (%n)",
@@ -194,10 +194,11 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
       const Jy::ConfigValue* value = config.findConfigValue(key);
       if (value != nullptr && value->isText()) out = value->text();
     };
-    // A number that is not of its kind is left out, and said so.
+    // A number that is not of its kind is left out, and said so once a run
+    // (the shipped and the cached package, and every update, read settings).
     const auto refused = [&name](const char* key, const Jy::PureString& value, const char* range) {
-      JY_LOG(log_data, Jy::logWarning, "%n: %n: \"%n\" is not a whole number %n; the setting is left out",
-             name, Jy::PureString(key), shownValue(value), Jy::PureString(range));
+      warnDataOnce("%n: %n: \"%n\" is not a whole number %n; the setting is left out", name,
+                   Jy::PureString(key), shownValue(value), Jy::PureString(range));
     };
     const auto number = [&config, &refused](const char* key, std::int32_t& out) {
       const Jy::ConfigValue* value = config.findConfigValue(key);

@@ -442,7 +442,20 @@ TEST_F(TableDownloadTest, SettingsChooseTheAddressesAndOnlySafeWebOnesCount) {
 
 namespace {
 
-class PackageDownloadTest : public ContentTest::DownloadFixture {};
+class PackageDownloadTest : public ContentTest::DownloadFixture {
+ protected:
+  // Asks for the catalogue twice: each try fails and leaves no file.
+  void RefusedTwice() {
+    for (int i = 0; i < 2; ++i) {
+      PlatformLib::PPtr<VODDownloader> d(new VODDownloader);
+      d->download(1);
+      ASSERT_TRUE(Finish(*d));
+      EXPECT_EQ(d->m_status, 3);
+      EXPECT_FALSE(Exists("VODData.jyp.tmp"));
+      EXPECT_FALSE(Exists("VODData.jyp"));
+    }
+  }
+};
 
 // The catalogue downloader with its reply fed by hand.
 using FedCatalogueDownloader = Fed<VODDownloader>;
@@ -552,14 +565,7 @@ TEST_F(PackageDownloadTest, ARefusedRedirectLeavesNoFileAndIsSaidOnce) {
   gDownloadSettings.catalogueUrl = Jy::String(server.Url("/moved").c_str());
   service.SetCatalogue(Bytes(100, 5), 5);
   JyTest::LogCapture warnings(log_data);
-  for (int i = 0; i < 2; ++i) {
-    PlatformLib::PPtr<VODDownloader> d(new VODDownloader);
-    d->download(1);
-    ASSERT_TRUE(Finish(*d));
-    EXPECT_EQ(d->m_status, 3);
-    EXPECT_FALSE(Exists("VODData.jyp.tmp"));
-    EXPECT_FALSE(Exists("VODData.jyp"));
-  }
+  RefusedTwice();
   EXPECT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(service.Asked(LocalServer::DownloadService::kCataloguePath).count, 0);
   EXPECT_EQ(warnings.messages, (std::vector<std::string>{"download of VODData.jyp: redirect to " + target +
@@ -583,13 +589,7 @@ TEST_F(PackageDownloadTest, ACertificateThatDoesNotVerifyIsSaidOnceAndLeavesNoFi
   ASSERT_TRUE(tls.Start(error)) << error;
   gDownloadSettings.catalogueUrl = Jy::String(("https://localhost:" + std::to_string(tls.GetPort())).c_str());
   JyTest::LogCapture warnings(log_data);
-  for (int i = 0; i < 2; ++i) {
-    PlatformLib::PPtr<VODDownloader> d(new VODDownloader);
-    d->download(1);
-    ASSERT_TRUE(Finish(*d));
-    EXPECT_EQ(d->m_status, 3);
-    EXPECT_FALSE(Exists("VODData.jyp.tmp"));
-  }
+  RefusedTwice();
   ASSERT_EQ(warnings.messages.size(), 1u);
   EXPECT_EQ(warnings.messages[0].rfind("download of VODData.jyp: certificate verify failed: ", 0), 0u)
       << warnings.messages[0];
