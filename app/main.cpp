@@ -12,6 +12,7 @@
 #include "jy/core/System.h"
 #include "platformlib/system/PlatformServices.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 
 int main(int argc, char** argv) {
   // Ctrl+C and SIGTERM end the run as closing the window does: from the
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
   std::string error;
   const bool ok = runApplication(parsed.options, summary, error);
   if (!ok) std::fprintf(stderr, "pinball: %s\n", error.c_str());
+  // The faults of files past their bound, counted and not listed.
+  sayDataWarningsLeft();
   std::fputs(describeRun(summary).c_str(), stdout);
   Jy::shutdownSystem();
   PlatformLib::installPlatformServices(nullptr);

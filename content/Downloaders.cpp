@@ -34,7 +34,7 @@ void sDownloadSettings::ReadSettings() {
     const PlatformLib::eUrlVerdict verdict = PlatformLib::CheckTransferUrl(address);
     if (verdict != PlatformLib::eUrlVerdict::Allowed) {
       // Not the address itself: it may hold a password.
-      warnDataOnce("setting %n ignored: %n", key, PlatformLib::DescribeUrlVerdict(verdict));
+      warnRefusal("setting %n ignored: %n", key, PlatformLib::DescribeUrlVerdict(verdict));
       return;
     }
     out = Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
@@ -334,7 +334,7 @@ void cDownloaderBase::WarnRefused(const Jy::PureString& why) const {
   const std::size_t slash = name.rfind('/');
   if (slash != std::string::npos) name.erase(0, slash + 1);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) name.resize(name.size() - 4);
-  warnDataOnce("download of %n: %n", Jy::PureString(name.c_str()), why);
+  warnRefusal("download of %n: %n", Jy::PureString(name.c_str()), why);
 }
 
 void cDownloaderBase::didFailWithError(const Jy::PureString& description) {

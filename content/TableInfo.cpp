@@ -41,7 +41,7 @@ void skipped(const ParseState& state, const Jy::PureString& field, const char* w
              const Jy::PureString& value) {
   // A file read again (the table a run plays is read beside the scan, and a
   // download rescans every folder) says each of its faults once.
-  warnDataOnce("%n: %n: \"%n\" %n; the line is left out", state.fileName, field, shownValue(value),
+  warnFileFault(state.fileName, "%n: %n: \"%n\" %n; the line is left out", state.fileName, field, shownValue(value),
                Jy::PureString(what));
 }
 
@@ -427,7 +427,7 @@ bool parseFile(const Jy::PureString& name, TableInfo& record, Jy::FileSystem& fi
   } else {
     return true;
   }
-  warnDataOnce("%n; the table is left out", reason);
+  warnFileFault(name, "%n; the table is left out", reason);
   if (why != nullptr) *why = reason;
   return false;
 }

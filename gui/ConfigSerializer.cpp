@@ -521,5 +521,5 @@ void cConfigSerializer::DataError(const Jy::PureString& key, const char* message
   JY_LOG(log_gui_config, Jy::logError, "%n", text.view());
   // A downloaded file's fault is the player's to see, once a run however
   // often the file is read again.
-  warnDataOnce(text.view());
+  warnFileFault(shownFile, text.view());
 }

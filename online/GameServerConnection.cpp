@@ -471,7 +471,7 @@ bool GameServerConnection::CheckConnection(double dt) {
       details.format("%n: %n", Jy::String(details), layer);
       // A refused certificate is for the player to see, not a passing
       // network fault; once, though the connection is tried again and again.
-      warnDataOnce("game server %n: %n", mGameServerURL, layer);
+      warnRefusal("game server %n: %n", mGameServerURL, layer);
     }
     HandleConnectionError(GSErrorNotConnected, dt, details);
     return false;

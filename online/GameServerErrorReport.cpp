@@ -40,7 +40,7 @@ Jy::String ReportAddress() {
   if (verdict != eUrlVerdict::Allowed) {
     // Said once: every report asks again. Not the address: it may hold a
     // password.
-    warnDataOnce("setting %n ignored: %n", kErrorReportAddressSetting, DescribeUrlVerdict(verdict));
+    warnRefusal("setting %n ignored: %n", kErrorReportAddressSetting, DescribeUrlVerdict(verdict));
     return Jy::String();
   }
   return Jy::String(Jy::PureString(address.data(), static_cast<std::int32_t>(address.size())));
