@@ -140,6 +140,27 @@ TEST_F(ConsoleMessages, AnIgnoredDownloadAddressIsNamedWithItsReason) {
   expectClosingLinesOnly(out);
 }
 
+// A file's flood of faults says a bounded number of them and then how many
+// more, and crowds out no refusal said after it.
+TEST_F(ConsoleMessages, AFloodOfBadLinesIsBoundedAndARefusalStillShows) {
+  std::string error;
+  ASSERT_TRUE(DemoTable::writeDemoTable(dir_ + "/demo", error)) << error;
+  const std::string cfg = dir_ + "/demo/table/meta/table.cfg";
+  std::string text = ProgramRun::readFile(cfg);
+  for (int i = 0; i < 1100; ++i) text += "leaderboardId_3min=bad" + std::to_string(i) + "\n";
+  write(cfg, text);
+  std::string out, err;
+  EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64 --setting CatalogueDownloadURL=ftp://x/"
+                            " --table '" + dir_ + "/demo/table'",
+                            dir_, out, err),
+            0)
+      << out << err;
+  EXPECT_EQ(count(err, "pinball: warning: " + cfg + ": leaderboardId_3min: \"bad"), 20u) << err;
+  EXPECT_EQ(count(err, "pinball: warning: ... and 1080 more in " + cfg + "\n"), 1u) << err;
+  EXPECT_EQ(count(err, "pinball: warning: setting CatalogueDownloadURL ignored: "), 1u) << err;
+  expectClosingLinesOnly(out);
+}
+
 // A run that fails, before its first frame or after its last, still ends
 // with its closing lines.
 TEST_F(ConsoleMessages, AFailedRunEndsWithItsClosingLines) {
