@@ -13,6 +13,7 @@
 #include "shell/AppLog.h"
 #include "tests/content/DownloadTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusedRedirects.h"
 #include "tools/localserver/DownloadReplyWriter.h"
 #include "tools/localserver/Server.h"
 
@@ -553,23 +554,42 @@ TEST_F(PackageDownloadTest, APartialTooLargeToResumeIsRemovedAndTheDownloadStart
   }
 }
 
-// A redirect to plain http is not followed: the download fails leaving no
-// file behind (it made an empty partial file before), and standard error
-// says where the redirect led, once.
-TEST_F(PackageDownloadTest, ARefusedRedirectLeavesNoFileAndIsSaidOnce) {
-  const std::string target = server.Url(LocalServer::DownloadService::kCataloguePath);
-  LocalServer::HttpRoute moved;
-  moved.status = 302;
-  moved.extraHeaders = {"Location: " + target};
-  server.SetRoute(std::string("/moved") + LocalServer::DownloadService::kCataloguePath, moved);
-  gDownloadSettings.catalogueUrl = Jy::String(server.Url("/moved").c_str());
+// A redirect to plain http, or to an address that cannot be parsed, is not
+// followed: the download fails leaving no file behind (it made an empty
+// partial file before), and standard error says once where the redirect
+// led by scheme, host and port only: the rest may hold a password or a
+// token. Tables and packages alike.
+TEST_F(PackageDownloadTest, ARefusedRedirectLeavesNoFileAndIsSaidOnceWithoutItsSecrets) {
+  std::vector<JyTest::RefusedRedirect> cases = JyTest::RefusedRedirects();
+  cases.push_back({server.Url(LocalServer::DownloadService::kCataloguePath),
+                   "redirect to " + server.Url("") + " refused: only https is followed"});
   service.SetCatalogue(Bytes(100, 5), 5);
+  service.SetTable("t", Bytes(100, 6));
+  gDownloadSettings.catalogueUrl = Jy::String(server.Url("/moved").c_str());
+  gDownloadSettings.tableServerUrl = Jy::String(server.Url("/moved/table").c_str());
   JyTest::LogCapture warnings(log_data);
-  RefusedTwice();
-  EXPECT_EQ(server.Requests().size(), 2u);
+  for (const JyTest::RefusedRedirect& c : cases) {
+    SCOPED_TRACE(c.said);
+    forgetDataWarnings();
+    LocalServer::HttpRoute moved;
+    moved.status = 302;
+    moved.extraHeaders = {"Location: " + c.location};
+    server.SetRoute(std::string("/moved") + LocalServer::DownloadService::kCataloguePath, moved);
+    server.SetRoute("/moved/table", moved);
+    RefusedTwice();
+    for (int i = 0; i < 2; ++i) {
+      PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+      d->download(Jy::PureString("t"), 1);
+      ASSERT_TRUE(Finish(*d));
+      EXPECT_EQ(d->m_status, 3);
+      EXPECT_FALSE(Exists("t.jyp.tmp"));
+      EXPECT_FALSE(Exists("t.jyp"));
+    }
+    EXPECT_EQ(warnings.take(), (std::vector<std::string>{"download of VODData.jyp: " + c.said,
+                                                         "download of t.jyp: " + c.said}));
+  }
   EXPECT_EQ(service.Asked(LocalServer::DownloadService::kCataloguePath).count, 0);
-  EXPECT_EQ(warnings.messages, (std::vector<std::string>{"download of VODData.jyp: redirect to " + target +
-                                                         " refused: only https is followed"}));
+  EXPECT_EQ(service.Asked(LocalServer::DownloadService::kTablePath).count, 0);
 }
 
 }  // namespace
