@@ -129,6 +129,7 @@ bool cDownloaderBase::OpenPartial(const Jy::PureString& path, std::int32_t& offs
   mMadePartial = false;
   mStatedSize = -1;
   mFileBytes = 0;
+  mNoPayload = false;
   const std::string name = ToStd(path);
   struct stat info {};
   if (::lstat(name.c_str(), &info) == 0) {
@@ -255,6 +256,8 @@ void cDownloaderBase::didReceiveData(const std::uint8_t* data, std::int32_t leng
         return;
       }
       OnHeader();
+      // The header alone may fail the download.
+      if (m_status != StatusRunning || !mConnectionOpen) return;
     }
     if (payloadLength == 0) continue;
     if (WouldPassSize(payloadLength)) {
@@ -292,6 +295,7 @@ void cDownloaderBase::TakeHeader() {
 }
 
 bool cDownloaderBase::WouldPassSize(std::int32_t n) const {
+  if (mNoPayload && n > 0) return true;
   const std::int64_t after = static_cast<std::int64_t>(mFileBytes) + n;
   if (after > std::numeric_limits<std::int32_t>::max()) return true;
   return mStatedSize >= 0 && after > mStatedSize;
@@ -306,6 +310,8 @@ void cDownloaderBase::FailOverLong(bool byThePayload) {
   Jy::String why;
   if (!byThePayload) {
     why.format("the partial file is longer than the stated %n bytes", mStatedSize);
+  } else if (mNoPayload) {
+    why = Jy::String("the reply brings bytes but no file");
   } else if (mStatedSize == 0) {
     why = Jy::String("the reply states a size of 0");
   } else if (mStatedSize > 0) {
@@ -318,6 +324,19 @@ void cDownloaderBase::FailOverLong(bool byThePayload) {
   // refused.
   if (byThePayload) WarnRefused(why);
   OnOverLong();
+}
+
+void cDownloaderBase::RefuseSizeless() {
+  ReleaseConnection();
+  CloseFile();
+  // Without a size nothing bounds the payload, and a link dropped after it
+  // would leave a partial file that the next start resumes on top of.
+  DeletePartial();
+  const Jy::PureString why(GetHeader().findConfigValue("size") == nullptr
+                               ? "the reply states no size"
+                               : "the reply's size is not a number from 0 to 2147483647");
+  JY_LOG(log_app, Jy::logWarning, "Download of %n: %n", m_localPath, why);
+  WarnRefused(why);
 }
 
 void cDownloaderBase::EndFailed() {
@@ -443,8 +462,21 @@ void JXTableDownloader::OnConnectionError() { Fail("DOWNLOAD_ERROR_GENERAL", kEr
 void JXTableDownloader::OnOverLong() { Fail("DOWNLOAD_CORRUPT", kErrorCorrupt); }
 
 void JXTableDownloader::OnHeader() {
-  if (Download::ReadStatus(GetHeader()) == Jy::PureString("ok") && GetStatedSize() >= 0)
-    m_size = GetStatedSize();
+  const bool ok = Download::ReadStatus(GetHeader()) == Jy::PureString("ok");
+  if (GetStatedSize() >= 0) {
+    if (ok) m_size = GetStatedSize();
+    return;
+  }
+  if (ok) {
+    RefuseSizeless();
+    Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
+    return;
+  }
+  // A reply that is not "ok" fails at its end anyway; without a size its
+  // bytes would go to the partial file without bound. Nothing of it is
+  // written, so the partial file stays as it was.
+  JY_LOG(log_app, Jy::logWarning, "Table download of %n: the server did not answer \"ok\"", m_localPath);
+  Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorStatus);
 }
 
 void JXTableDownloader::OnPayloadWritten() {
@@ -517,6 +549,25 @@ void cPackageDownloader::download(std::int32_t heldVersion) {
 void cPackageDownloader::Fail(bool deletePartial) {
   EndFailed();
   if (deletePartial) DeletePartial();
+}
+
+void cPackageDownloader::OnHeader() {
+  const Jy::PureString status = Download::ReadStatus(GetHeader());
+  // Nothing newer: the reply carries no file, and bytes after it could only
+  // grow the partial file.
+  if (status == Jy::PureString("noNewVersion")) {
+    ExpectNoPayload();
+    return;
+  }
+  if (GetStatedSize() >= 0) return;
+  // Any other reply fails without a size, and its partial file goes as at
+  // the end of a reply that fails.
+  if (status == Jy::PureString("newVersion")) {
+    RefuseSizeless();
+  } else {
+    JY_LOG(log_app, Jy::logWarning, "Package download of %n: the reply header is not usable", m_localPath);
+  }
+  Fail(true);
 }
 
 void cPackageDownloader::OnBadPrefix() { Fail(false); }

@@ -23,12 +23,17 @@
 // later download of the same file resumes; a complete file of exactly the
 // header's size (never 0) whose CRC-32 matches takes the final name (the
 // partial path without ".tmp"). A reply that brings bytes past the size its
-// header states fails and the partial file goes; a partial file that cannot
-// be resumed (unopenable, or beyond what an offset can say) is removed and
-// the download starts afresh; a failed download leaves no empty partial file
-// of its own making. Addresses are https, or plain http to this machine
-// only; a refused address, redirect or certificate, and a reply refused for
-// its size, are warned of on standard error once a run. A server that sends
+// header states fails and the partial file goes. A reply whose header states
+// no usable size (none, not a number, outside 0 to 2^31 - 1) fails at its
+// header, before any of its bytes are written, unless it carries no file (a
+// package's "noNewVersion", which then fails if bytes follow): nothing would
+// bound what it appends. Its partial file goes, except that of a table reply
+// that is not "ok", which is left as it was. A partial file that cannot be
+// resumed (unopenable, or beyond what an offset can say) is removed and the
+// download starts afresh; a failed download leaves no empty partial file of
+// its own making. Addresses are https, or plain http to this machine only; a
+// refused address, redirect or certificate, and a reply refused for its
+// size, are warned of on standard error once a run. A server that sends
 // nothing for kConnectTimeoutSeconds, or stops sending for
 // kStallTimeoutSeconds (engine clock, measured by Update()), fails the
 // download like a broken connection. The CRC pass reads the whole file, so
@@ -113,7 +118,7 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   // After the partial file has been closed.
   virtual void OnBadPrefix() = 0;
   virtual void OnConnectionError() = 0;
-  // The header is in (also for one of 0 bytes).
+  // The header is in (also for one of 0 bytes); it may fail the download.
   virtual void OnHeader() {}
   // Payload bytes were written; GetFileBytes() counts them.
   virtual void OnPayloadWritten() {}
@@ -129,6 +134,13 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   // Releases the connection, closes the file, removes the partial file when
   // this download made it and wrote nothing to it, and fails.
   void EndFailed();
+  // For a reply that would bring a file but whose header states no usable
+  // size: releases the connection, closes and removes the partial file and
+  // says why on standard error once a run. The caller then fails.
+  void RefuseSizeless();
+  // The reply carries no file: a payload byte fails it as bytes past the
+  // stated size do.
+  void ExpectNoPayload() { mNoPayload = true; }
   // Says once a run, on standard error, that this download was refused and
   // why.
   void WarnRefused(const Jy::PureString& why) const;
@@ -179,6 +191,8 @@ class cDownloaderBase : public PlatformLib::ReferenceCountedObject, private Plat
   std::int32_t mFileBytes = 0;
   // OpenPartial made the partial file (empty) for this download.
   bool mMadePartial = false;
+  // The reply's header said it carries no file.
+  bool mNoPayload = false;
 };
 
 class JXTableDownloader : public cDownloaderBase {
@@ -235,6 +249,7 @@ class cPackageDownloader : public cDownloaderBase {
   ~cPackageDownloader() override = default;
   void OnBadPrefix() override;
   void OnConnectionError() override;
+  void OnHeader() override;
   void OnOverLong() override;
   void OnReplyEnd() override;
   void OnChecked(bool matched) override;

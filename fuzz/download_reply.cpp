@@ -4,8 +4,10 @@
 // ends (normally or by a connection error) and whether a partial file of
 // as many bytes as the chunk size is there to resume, the second the chunk
 // size; the rest is the reply. No reply reaches the fatal stop or writes
-// outside the library folder, and a failed download leaves no empty partial
-// file of its own making.
+// outside the library folder, a failed download leaves no empty partial
+// file of its own making, and no partial file is left longer than the size
+// the reply states, or, when it states no usable one, than it was before
+// (the next start would resume on top of it).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "content/DownloadReply.h"
 #include "content/Downloaders.h"
 #include "content/VODHandler.h"
 #include "fuzz/support/FuzzGuard.h"
@@ -122,6 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (downloader->m_status == cDownloaderBase::StatusFailed && !resumed &&
         std::filesystem::file_size(partial, missing) == 0 && !missing)
       abort();
+    const std::uintmax_t kept = std::filesystem::file_size(partial, missing);
+    std::int32_t stated = 0;
+    const std::uintmax_t bound = Download::ReadSize(downloader->GetHeader(), stated)
+                                     ? static_cast<std::uintmax_t>(stated)
+                                     : (resumed ? static_cast<std::uintmax_t>(chunk) : 0u);
+    if (!missing && kept > bound) abort();
   });
   return 0;
 }

@@ -23,6 +23,25 @@ class UnsentErrorReport final : public Process {
   bool OnWork(double) override { return true; }
 };
 
+// The report's POST. A refusal on the way (a redirect not followed, a
+// certificate not trusted) is said on standard error once: the report
+// itself is fire-and-forget, and nobody else would hear of it.
+class ErrorReportPost final : public IphoneHTTP {
+ public:
+  ErrorReportPost(const Jy::PureString& url, DataBuffer* body) : IphoneHTTP(url, body) {}
+
+ protected:
+  ~ErrorReportPost() override = default;
+  bool OnWork(double dt) override {
+    const bool done = IphoneHTTP::OnWork(dt);
+    if (done && GetRequestState() == eRequestState::Failed && WasRefused()) {
+      const std::string& why = GetFailureText();
+      warnRefusal("error report: %n", Jy::PureString(why.data(), static_cast<std::int32_t>(why.size())));
+    }
+    return done;
+  }
+};
+
 // An identifier's digest; nothing stays nothing.
 Jy::String Digest(const Jy::PureString& text) { return text.length > 0 ? Md5Hex(text) : Jy::String(""); }
 
@@ -87,7 +106,7 @@ PPtr<Process> ReportError(const Jy::PureString& operation, std::int32_t code, co
   } else {
     const Jy::String body = BuildErrorReport(operation, code, details, *connection);
     PPtr<DataBuffer> bytes = DataBuffer::Copy(body.data, body.length);
-    report = new IphoneHTTP(address, bytes.Get());
+    report = new ErrorReportPost(address, bytes.Get());
   }
   report->Start();
   return report;

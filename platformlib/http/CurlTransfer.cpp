@@ -18,9 +18,9 @@ static_assert(CURL_ERROR_SIZE <= 256, "the detail buffer holds the transport's e
 
 // A server names where it redirects to: long enough to recognise, never a
 // whole page of it.
-std::string Shortened(const char* url) {
+std::string Shortened(const std::string& origin) {
   constexpr std::size_t kMost = 160;
-  std::string text = url != nullptr ? url : "";
+  std::string text = origin;
   if (text.size() > kMost) text = text.substr(0, kMost) + "...";
   return text;
 }
@@ -146,11 +146,16 @@ void CurlTransfer::Fail(int code) {
   long redirects = 0;
   curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
   // The transport reports a redirect it may not follow as a protocol it
-  // does not speak, at the address it was sent to.
-  if (result == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0) {
+  // does not speak, at the address it was sent to, and one whose address
+  // it cannot parse (control bytes in it, say) as a malformed URL. Only the
+  // redirect's scheme, host and port are said: the rest may hold a password
+  // or a token.
+  if (redirects > 0 && (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT)) {
     char* where = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &where);
-    mErrorText = "redirect to " + Shortened(where) + " refused: only https is followed";
+    if (result == CURLE_UNSUPPORTED_PROTOCOL) curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &where);
+    const std::string origin = where != nullptr ? DescribeUrlOrigin(where) : std::string();
+    mErrorText = origin.empty() ? "redirect refused: the address it names is not valid"
+                                : "redirect to " + Shortened(origin) + " refused: only https is followed";
     mRefused = true;
   } else if (result == CURLE_PEER_FAILED_VERIFICATION) {
     mDetail.back() = '\0';

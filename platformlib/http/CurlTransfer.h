@@ -55,9 +55,10 @@ class CurlTransfer {
   // The transfer failed because the data callback refused the bytes.
   bool IsWriteRefused() const { return mWriteRefused; }
   // The transfer was refused rather than lost: its address (IsBadUrl), a
-  // redirect to other than https, or a server certificate that failed
-  // verification. The error text says which and why, for the owner to tell
-  // the player.
+  // redirect to other than https or to an address that cannot be parsed, or
+  // a server certificate that failed verification. The error text says
+  // which and why, for the owner to tell the player; of a redirect's
+  // address it names the scheme, host and port only.
   bool IsRefused() const { return mRefused; }
 
  private:

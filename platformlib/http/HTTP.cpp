@@ -5,6 +5,7 @@
 #include "jy/base/Fatal.h"
 #include "jy/core/Log.h"
 #include "platformlib/core/Time.h"
+#include "platformlib/http/UrlPolicy.h"
 
 namespace PlatformLib {
 
@@ -54,7 +55,9 @@ bool IphoneHTTP::OnWork(double dt) {
   switch (mRequestState) {
     case eRequestState::NotStarted: {
       mRunning = true;
-      JY_LOG(httpLog, Jy::logInfo, "FAAA:%n", mURL);
+      const std::string url(mURL.data != nullptr ? mURL.data : "", static_cast<std::size_t>(mURL.length));
+      // Not the whole address: its path or query may hold a token.
+      JY_LOG(httpLog, Jy::logInfo, "FAAA:%n", Jy::PureString(DescribeUrlOrigin(url).c_str()));
       mStartSeconds = Time::GetSeconds();
       // A body goes out as a JSON POST; without one the request stays a GET.
       std::vector<std::string> headers;
@@ -63,9 +66,7 @@ bool IphoneHTTP::OnWork(double dt) {
         headers.push_back("Content-Type: application/json");
         body.assign(mBody->GetData(), mBody->GetData() + mBody->GetLength());
       }
-      mTransfer.Start(
-          std::string(mURL.data != nullptr ? mURL.data : "", static_cast<std::size_t>(mURL.length)), headers,
-          body, this);
+      mTransfer.Start(url, headers, body, this);
       mRequestState = eRequestState::Waiting;
       Complete();
       return false;

@@ -70,6 +70,13 @@ class IphoneHTTP : public HTTPBase, private CurlTransfer::Sink {
   // Marks the request canceled; its next step ends it as canceled.
   void Cancel() override;
 
+  // After a failure: whether the transfer was refused (a redirect not
+  // followed, a certificate not trusted) rather than lost, and the
+  // transport's words for it (naming no more of an address than its scheme,
+  // host and port).
+  bool WasRefused() const { return mTransfer.IsRefused(); }
+  const std::string& GetFailureText() const { return mTransfer.GetErrorText(); }
+
   eRequestState GetRequestState() const { return mRequestState; }
   bool IsRunning() const { return mRunning; }
   bool IsRequestCanceled() const { return mRequestCanceled; }

@@ -29,6 +29,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
+bool IsPrintable(const std::string& text) {
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7F) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsLoopbackHost(const std::string& host) {
@@ -65,6 +73,24 @@ eUrlVerdict CheckTransferUrl(const std::string& url) {
     return eUrlVerdict::UserInfo;
   if (scheme == "http" && !IsLoopbackHost(host)) return eUrlVerdict::PlainToRemote;
   return eUrlVerdict::Allowed;
+}
+
+std::string DescribeUrlOrigin(const std::string& url) {
+  // The parser takes some control characters apart differently from a
+  // reader of the log: such an address is not described at all.
+  if (url.empty() || !IsPrintable(url)) return std::string();
+  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return std::string();
+  std::string scheme;
+  std::string host;
+  std::string port;
+  if (!Part(parsed.get(), CURLUPART_SCHEME, scheme) || !Part(parsed.get(), CURLUPART_HOST, host) ||
+      host.empty() || !IsPrintable(scheme) || !IsPrintable(host))
+    return std::string();
+  std::string origin = Lower(scheme) + "://" + host;
+  if (Part(parsed.get(), CURLUPART_PORT, port) && IsPrintable(port)) origin += ":" + port;
+  return origin;
 }
 
 const char* DescribeUrlVerdict(eUrlVerdict verdict) {

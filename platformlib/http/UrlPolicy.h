@@ -22,6 +22,11 @@ enum class eUrlVerdict {
 eUrlVerdict CheckTransferUrl(const std::string& url);
 // The verdict in words, for logs and error texts.
 const char* DescribeUrlVerdict(eUrlVerdict verdict);
+// The address's scheme, host and port only ("https://example.org:8443"), for
+// logs and warnings: its user information, path, query and fragment may
+// hold a password or a token. Empty when it cannot be parsed or its host
+// holds a byte that is not printable.
+std::string DescribeUrlOrigin(const std::string& url);
 // True for "localhost", an address in 127.0.0.0/8 and "::1" (bracketed or
 // not).
 bool IsLoopbackHost(const std::string& host);

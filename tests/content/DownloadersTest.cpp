@@ -13,6 +13,7 @@
 #include "shell/AppLog.h"
 #include "tests/content/DownloadTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RefusedRedirects.h"
 #include "tools/localserver/DownloadReplyWriter.h"
 #include "tools/localserver/Server.h"
 
@@ -67,9 +68,9 @@ TEST_F(TableDownloadTest, RepliesEndInTheirStatusKeyCodeAndFile) {
       {Fault::BadCrc, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
       {Fault::ShortPayload, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
       {Fault::DropLink, 3, "DOWNLOAD_ERROR_GENERAL", -2, true, size / 2},
-      // Nothing to parse: every byte after the prefix is payload, and the
-      // end fails for lack of a status.
-      {Fault::HeaderLengthZero, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, true, size},
+      // Nothing to parse: no status and no size, so the header fails before
+      // any byte is written (they would go to the file without bound).
+      {Fault::HeaderLengthZero, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, false, 0},
       {Fault::StatusNotOk, 3, "DOWNLOAD_UNKNOWN_ERROR", -4, false, 0},
       // The file must be exactly the stated size, which is never 0.
       {Fault::WrongSize, 3, "DOWNLOAD_CORRUPT", 251, false, 0},
@@ -553,23 +554,187 @@ TEST_F(PackageDownloadTest, APartialTooLargeToResumeIsRemovedAndTheDownloadStart
   }
 }
 
-// A redirect to plain http is not followed: the download fails leaving no
-// file behind (it made an empty partial file before), and standard error
-// says where the redirect led, once.
-TEST_F(PackageDownloadTest, ARefusedRedirectLeavesNoFileAndIsSaidOnce) {
-  const std::string target = server.Url(LocalServer::DownloadService::kCataloguePath);
-  LocalServer::HttpRoute moved;
-  moved.status = 302;
-  moved.extraHeaders = {"Location: " + target};
-  server.SetRoute(std::string("/moved") + LocalServer::DownloadService::kCataloguePath, moved);
-  gDownloadSettings.catalogueUrl = Jy::String(server.Url("/moved").c_str());
+// A redirect to plain http, or to an address that cannot be parsed, is not
+// followed: the download fails leaving no file behind (it made an empty
+// partial file before), and standard error says once where the redirect
+// led by scheme, host and port only: the rest may hold a password or a
+// token. Tables and packages alike.
+TEST_F(PackageDownloadTest, ARefusedRedirectLeavesNoFileAndIsSaidOnceWithoutItsSecrets) {
+  std::vector<JyTest::RefusedRedirect> cases = JyTest::RefusedRedirects();
+  cases.push_back({server.Url(LocalServer::DownloadService::kCataloguePath),
+                   "redirect to " + server.Url("") + " refused: only https is followed"});
   service.SetCatalogue(Bytes(100, 5), 5);
+  service.SetTable("t", Bytes(100, 6));
+  gDownloadSettings.catalogueUrl = Jy::String(server.Url("/moved").c_str());
+  gDownloadSettings.tableServerUrl = Jy::String(server.Url("/moved/table").c_str());
   JyTest::LogCapture warnings(log_data);
-  RefusedTwice();
-  EXPECT_EQ(server.Requests().size(), 2u);
+  for (const JyTest::RefusedRedirect& c : cases) {
+    SCOPED_TRACE(c.said);
+    forgetDataWarnings();
+    LocalServer::HttpRoute moved;
+    moved.status = 302;
+    moved.extraHeaders = {"Location: " + c.location};
+    server.SetRoute(std::string("/moved") + LocalServer::DownloadService::kCataloguePath, moved);
+    server.SetRoute("/moved/table", moved);
+    RefusedTwice();
+    for (int i = 0; i < 2; ++i) {
+      PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+      d->download(Jy::PureString("t"), 1);
+      ASSERT_TRUE(Finish(*d));
+      EXPECT_EQ(d->m_status, 3);
+      EXPECT_FALSE(Exists("t.jyp.tmp"));
+      EXPECT_FALSE(Exists("t.jyp"));
+    }
+    EXPECT_EQ(warnings.take(), (std::vector<std::string>{"download of VODData.jyp: " + c.said,
+                                                         "download of t.jyp: " + c.said}));
+  }
   EXPECT_EQ(service.Asked(LocalServer::DownloadService::kCataloguePath).count, 0);
-  EXPECT_EQ(warnings.messages, (std::vector<std::string>{"download of VODData.jyp: redirect to " + target +
-                                                         " refused: only https is followed"}));
+  EXPECT_EQ(service.Asked(LocalServer::DownloadService::kTablePath).count, 0);
+}
+
+// A reply that would bring a file but states no usable size fails at its
+// header: nothing bounds its payload, and a link dropped in it left a
+// partial file that the next start resumed on top of, growing at every try.
+// The partial file goes (also one from before), standard error hears the
+// reason once, and the next start asks from offset 0.
+TEST_F(PackageDownloadTest, AReplyWithoutAUsableSizeFailsAtItsHeaderAndLeavesNoPartial) {
+  const std::string file = Bytes(20000, 7);
+  const std::uint32_t crc = LocalServer::DownloadCrc(file);
+  const std::string none = "the reply states no size";
+  const std::string unusable = "the reply's size is not a number from 0 to 2147483647";
+  struct Case {
+    const char* size;  // null: no "size" line
+    const std::string& said;
+    bool partialBefore;
+  };
+  const Case cases[] = {
+      {nullptr, none, false},          {nullptr, none, true},         {"99999999999", unusable, false},
+      {"99999999999", unusable, true}, {"-5", unusable, false},       {"lots", unusable, true},
+      {"2147483648", unusable, false}, {"0x80000000", unusable, true},
+  };
+  struct Kind {
+    const char* file;
+    const char* status;
+    const char* path;
+    std::function<PlatformLib::PPtr<cDownloaderBase>()> start;
+  };
+  const Kind kinds[] = {
+      {"VODData.jyp", "newVersion", LocalServer::DownloadService::kCataloguePath,
+       [] {
+         PlatformLib::PPtr<VODDownloader> d(new VODDownloader);
+         d->download(1);
+         return PlatformLib::PPtr<cDownloaderBase>(d.Get());
+       }},
+      {"PushNotifData.jyp", "newVersion", LocalServer::DownloadService::kNotificationPath,
+       [] {
+         PlatformLib::PPtr<cPushNotifDownloader> d(new cPushNotifDownloader);
+         d->download(1);
+         return PlatformLib::PPtr<cDownloaderBase>(d.Get());
+       }},
+      {"t.jyp", "ok", LocalServer::DownloadService::kTablePath,
+       [] {
+         PlatformLib::PPtr<JXTableDownloader> d(new JXTableDownloader);
+         d->download(Jy::PureString("t"), 1);
+         return PlatformLib::PPtr<cDownloaderBase>(d.Get());
+       }},
+  };
+  service.SetCatalogue(file, 5);
+  service.SetNotifications(file, 5);
+  service.SetTable("t", file);
+  JyTest::LogCapture warnings(log_data);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.file);
+    const std::string partial = std::string(kind.file) + ".tmp";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.size != nullptr ? c.size : "no size");
+      SCOPED_TRACE(c.partialBefore);
+      std::string header = std::string("status = \"") + kind.status + "\"\n";
+      if (c.size != nullptr) header += std::string("size = \"") + c.size + "\"\n";
+      header += "crc = \"" + std::to_string(crc) + "\"\nversion = \"5\"\n";
+      // The whole reply is announced, half of it sent, then the link drops.
+      LocalServer::HttpRoute sizeless;
+      sizeless.body = LocalServer::WriteDownloadReply(header, file);
+      sizeless.mode = LocalServer::HttpRoute::Mode::Truncate;
+      sizeless.truncateAt = sizeless.body.size() / 2;
+      server.SetRoute(std::string("/sizeless") + kind.path, sizeless);
+      gDownloadSettings.catalogueUrl = Jy::String(server.Url("/sizeless").c_str());
+      gDownloadSettings.notificationUrl = gDownloadSettings.catalogueUrl;
+      gDownloadSettings.tableServerUrl = Jy::String(server.Url(std::string("/sizeless") + kind.path).c_str());
+      std::filesystem::remove(library.file(partial));
+      if (c.partialBefore) library.write(partial, file.substr(0, 1000));
+      const PlatformLib::PPtr<cDownloaderBase> failed = kind.start();
+      ASSERT_TRUE(Finish(*failed));
+      EXPECT_EQ(failed->m_status, 3);
+      if (auto* table = dynamic_cast<JXTableDownloader*>(failed.Get())) {
+        EXPECT_EQ(str(table->m_errorMessageKey), "DOWNLOAD_CORRUPT");
+        EXPECT_EQ(table->m_ErrorCode, JXTableDownloader::kErrorCorrupt);
+      }
+      EXPECT_FALSE(Exists(partial));
+      EXPECT_FALSE(Exists(kind.file));
+      // The next start asks from the beginning and gets the file.
+      gDownloadSettings.catalogueUrl = Jy::String(server.Url("").c_str());
+      gDownloadSettings.notificationUrl = gDownloadSettings.catalogueUrl;
+      gDownloadSettings.tableServerUrl = Jy::String(server.Url(kind.path).c_str());
+      const PlatformLib::PPtr<cDownloaderBase> next = kind.start();
+      ASSERT_TRUE(Finish(*next));
+      EXPECT_EQ(next->m_status, 2);
+      EXPECT_EQ(service.Asked(kind.path).offset, 0);
+      EXPECT_EQ(library.read(kind.file), file);
+      std::filesystem::remove(library.file(kind.file));
+    }
+    EXPECT_EQ(warnings.take(), (std::vector<std::string>{std::string("download of ") + kind.file + ": " + none,
+                                                         std::string("download of ") + kind.file + ": " +
+                                                             unusable}));
+  }
+}
+
+// A reply that brings no file has no size to state. A table reply that is
+// not "ok" fails at its header, leaving the partial file as it was for the
+// next resume; a package's "noNewVersion" finishes, but bytes after it fail
+// the download (said once) and the partial file goes, as at its end.
+TEST_F(PackageDownloadTest, RepliesWithoutAFileNeedNoSizeAndWriteNothing) {
+  const std::string file = Bytes(20000, 8);
+  const auto dropped = [](const std::string& header, const std::string& payload) {
+    LocalServer::HttpRoute route;
+    route.body = LocalServer::WriteDownloadReply(header, payload);
+    route.mode = LocalServer::HttpRoute::Mode::Truncate;
+    route.truncateAt = route.body.size() - payload.size() / 2;
+    return route;
+  };
+  JyTest::LogCapture warnings(log_data);
+  server.SetRoute("/error", dropped(LocalServer::StatusOnlyHeader("error"), file));
+  gDownloadSettings.tableServerUrl = Jy::String(server.Url("/error").c_str());
+  library.write("t.jyp.tmp", file.substr(0, 1000));
+  PlatformLib::PPtr<JXTableDownloader> table(new JXTableDownloader);
+  table->download(Jy::PureString("t"), 1);
+  ASSERT_TRUE(Finish(*table));
+  EXPECT_EQ(table->m_status, 3);
+  EXPECT_EQ(str(table->m_errorMessageKey), "DOWNLOAD_UNKNOWN_ERROR");
+  EXPECT_EQ(table->m_ErrorCode, JXTableDownloader::kErrorStatus);
+  EXPECT_EQ(library.read("t.jyp.tmp"), file.substr(0, 1000));
+
+  for (int i = 0; i < 2; ++i) {
+    server.SetRoute(std::string("/none") + LocalServer::DownloadService::kCataloguePath,
+                    dropped(LocalServer::StatusOnlyHeader("noNewVersion"), file));
+    gDownloadSettings.catalogueUrl = Jy::String(server.Url("/none").c_str());
+    library.write("VODData.jyp.tmp", file.substr(0, 1000));
+    PlatformLib::PPtr<VODDownloader> package(new VODDownloader);
+    package->download(1);
+    ASSERT_TRUE(Finish(*package));
+    EXPECT_EQ(package->m_status, 3);
+    EXPECT_FALSE(Exists("VODData.jyp.tmp"));
+  }
+  EXPECT_EQ(warnings.messages,
+            (std::vector<std::string>{"download of VODData.jyp: the reply brings bytes but no file"}));
+  // Without bytes it is the answer "nothing newer".
+  server.SetRoute(std::string("/none") + LocalServer::DownloadService::kCataloguePath,
+                  {200, LocalServer::WriteDownloadReply(LocalServer::StatusOnlyHeader("noNewVersion"), ""),
+                   LocalServer::HttpRoute::Mode::Normal, 0, {}});
+  PlatformLib::PPtr<VODDownloader> nothing(new VODDownloader);
+  nothing->download(1);
+  ASSERT_TRUE(Finish(*nothing));
+  EXPECT_EQ(nothing->m_status, 2);
+  EXPECT_EQ(nothing->m_newVersion, -1);
 }
 
 }  // namespace

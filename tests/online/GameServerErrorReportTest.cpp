@@ -14,6 +14,7 @@
 #include "tests/support/FakePlatformServices.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RealDeadline.h"
+#include "tests/support/RefusedRedirects.h"
 #include "tools/localserver/HttpServer.h"
 
 namespace {
@@ -119,6 +120,26 @@ TEST_F(ErrorReport, IsPostedOnlyToASecureOrLoopbackAddressAndDescribesTheService
           "is needed)",
           "setting GameServerErrorReportURL ignored: not an http or https address",
           "setting GameServerErrorReportURL ignored: an address with a user name or password in it"}));
+}
+
+// The report goes unheard by anybody: a redirect it may not follow is said
+// on standard error once, naming no more of where it led than scheme, host
+// and port (the rest may hold a password or a token).
+TEST_F(ErrorReport, ARefusedRedirectIsSaidOnceWithoutItsSecrets) {
+  JyTest::LogCapture warnings(log_data);
+  int route = 0;
+  for (const JyTest::RefusedRedirect& c : JyTest::RefusedRedirects()) {
+    SCOPED_TRACE(c.said);
+    forgetDataWarnings();
+    const std::string path = "/moved" + std::to_string(route++);
+    http.SetRoute(path, {302, "", LocalServer::HttpRoute::Mode::Normal, 0, {"Location: " + c.location}});
+    services.settingsStore[kErrorReportAddressSetting] = http.Url(path);
+    for (int i = 0; i < 2; ++i) {
+      PPtr<Process> report = ReportError("Scores", 13, "Initialize", nullptr);
+      ASSERT_TRUE(Finish(*report));
+    }
+    EXPECT_EQ(warnings.take(), std::vector<std::string>{"error report: " + c.said});
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platformlib/http/HTTP.h"
 #include "tests/platformlib/http/HttpTestSupport.h"
+#include "tests/support/RefusedRedirects.h"
 
 namespace {
 
@@ -45,7 +46,45 @@ TEST(UrlPolicy, HttpsAnywherePlainHttpOnlyToThisMachineNeverUserInformation) {
   }
 }
 
+// What logs and warnings may say of an address: never its user
+// information, path, query or fragment, nor a host they cannot show.
+TEST(UrlPolicy, AnAddressIsDescribedBySchemeHostAndPortOnly) {
+  const struct {
+    const char* url;
+    const char* origin;
+  } cases[] = {
+      {"http://player:S3cretPass@192.0.2.2:8080/x?token=SECRETTOKEN123#frag", "http://192.0.2.2:8080"},
+      {"HTTPS://Example.org/a/b?c=d", "https://Example.org"},
+      {"ftp://u:p@[::1]:21/x", "ftp://[::1]:21"},
+      {"https://exa\x01mple.org/x", ""},
+      {"https://example.org/\x1b[2J", ""},
+      {"https://example.org\xc3\xa9/", ""},
+      {"not an address", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(PlatformLib::DescribeUrlOrigin(c.url), c.origin);
+  }
+}
+
 using RedirectTest = HttpTest::HttpFixture;
+
+// A refused redirect says where it led by scheme, host and port only; one
+// whose address cannot be parsed says so, and both count as refused.
+TEST_F(RedirectTest, ARefusedRedirectNamesNoMoreThanItsOrigin) {
+  for (const JyTest::RefusedRedirect& c : JyTest::RefusedRedirects()) {
+    SCOPED_TRACE(c.said);
+    server.SetRoute("/moved", {302, "", LocalServer::HttpRoute::Mode::Normal, 0, {"Location: " + c.location}});
+    const std::string url = server.Url("/moved");
+    PlatformLib::PPtr<PlatformLib::IphoneHTTP> http = new PlatformLib::IphoneHTTP(
+        Jy::PureString(url.c_str(), static_cast<std::int32_t>(url.size())), nullptr);
+    http->Start();
+    ASSERT_TRUE(RunUntil([&] { return http->GetState() == PlatformLib::eProcessState::Finished; }));
+    EXPECT_TRUE(http->WasRefused());
+    EXPECT_EQ(http->GetFailureText(), c.said);
+  }
+}
 
 TEST_F(RedirectTest, ARedirectToPlainHttpIsNotFollowed) {
   server.SetRoute("/target", {200, "reached", LocalServer::HttpRoute::Mode::Normal, 0, {}});
