@@ -92,7 +92,7 @@ void cLOMGame::Connect() {
   // A configured address wins; otherwise the catalogue's (which starts as
   // the configuration's).
   const Jy::String configured =
-      PlatformLib::ReadGameServerSetting(PlatformLib::kGameServerAddressSetting, kMaxSettingLength);
+      PlatformLib::ReadAddressSetting(PlatformLib::kGameServerAddressSetting, kMaxSettingLength);
   mConnectRequest.address = configured.length > 0                   ? configured
                             : gVODHandler.GetRegServerIP().isNull() ? mServerAddress
                                                                     : gVODHandler.GetRegServerIP();

@@ -1,7 +1,9 @@
 #include "content/TableInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "content/ContentFiles.h"
 #include "gui/GUI.h"
@@ -100,7 +102,8 @@ bool parsePlunger(TableInfo& record, const Jy::PureString& rest) {
   float values[4];
   for (float& value : values) {
     const Jy::PureString field = NextToken(cursor, ':');
-    if (!field.isFloat()) return false;
+    // A placement is a finite number: "nan" and "inf" place nothing.
+    if (!field.isFloat() || !std::isfinite(field.asFloat())) return false;
     value = field.asFloat();
   }
   TableInfo::Plunger& entry = record.plungers[record.plungerCount++];
@@ -198,7 +201,10 @@ void parseLine(TableInfo& record, ParseState& state, Jy::PureString line) {
   } else if (startsWith(line, "baseTable=", rest)) {
     if ((good = rest.isU32())) record.baseTable = rest.asU32() != 0;
   } else if (startsWith(line, "skinOfTable=", rest)) {
-    if ((good = rest.isS32())) record.skinOfTable = static_cast<std::int8_t>(rest.asS32() & 0xFF);
+    // A context id of one byte: a wider number is no table's, never the
+    // table of its low byte.
+    if ((good = rest.isS32() && std::in_range<std::int8_t>(rest.asS32())))
+      record.skinOfTable = static_cast<std::int8_t>(rest.asS32());
   } else if (startsWith(line, "skinColor1=", rest)) {
     good = parseColour(rest, record.skinColor1);
   } else if (startsWith(line, "skinColor2=", rest)) {
@@ -223,9 +229,13 @@ void parseLine(TableInfo& record, ParseState& state, Jy::PureString line) {
       if (record.plungerCount >= TableInfo::kMaxPlungers)
         what = "is one plunger too many";
       else
-        what = "is not a name and four numbers, each after a \":\"";
+        what = "is not a name and four finite numbers, each after a \":\"";
     } else if (startsWith(line, "systemachievement", rest) || startsWith(line, "achievementNFriends", rest)) {
       what = "is not a slot 00 to 14 with a whole number";
+    } else if (startsWith(line, "skinOfTable=", rest)) {
+      what = "is not a whole number from -128 to 127";
+    } else if (startsWith(line, "baseTable=", rest)) {
+      what = "is not a whole number of 0 or more, up to 4294967295";
     }
     const Jy::PureString field = fieldOf(line);
     skipped(state, field, what,

@@ -12,6 +12,7 @@
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SimpleMemoryFileSystem.h"
+#include "platformlib/net/Socket.h"
 #include "shell/AppLog.h"
 #include "shell/DataWarnings.h"
 #include "shell/GameFlow.h"
@@ -230,9 +231,27 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
     applyEula(config);
     number("AppVersion", mAppVersion);
     text("StrServerIP", mStrServerIP);
-    number("ServerPort", mServerPort);
+    // The meta-game server's port; 0 names none.
+    std::int32_t serverPort = mServerPort;
+    number("ServerPort", serverPort);
+    if (serverPort >= 0 && serverPort <= 65535) {
+      mServerPort = serverPort;
+    } else {
+      refused("ServerPort", config.findConfigValue("ServerPort")->text(), "from 0 to 65535");
+    }
     text("GameServerIP", mGameServerIP);
-    text("RegServerIP", mRegServerIP);
+    // The game server's "host:port": one whose port the resolver would wrap
+    // is left out before any lookup (the warning shows no address: it may
+    // carry a password).
+    Jy::String regServerIP = mRegServerIP;
+    text("RegServerIP", regServerIP);
+    const Jy::String why =
+        regServerIP.length > 0 ? PlatformLib::SocketBase::PortRefusal(regServerIP) : Jy::String();
+    if (why.length == 0) {
+      mRegServerIP = regServerIP;
+    } else {
+      warnFileFault(name, "%n: RegServerIP: %n; the setting is left out", name, why);
+    }
     unsignedNumber("OldGameServerIP", mOldGameServerIP);
     unsignedNumber("OldGameServerPort", mOldGameServerPort);
     number("GameVersion", mGameVersion);

@@ -1,5 +1,7 @@
 // table.cfg comes with every installed table: any bytes parse into a record
-// whose texts stay within one line's bound and whose lists within theirs.
+// whose texts stay within one line's bound and whose lists within theirs,
+// and whose numbers are of their kind (a plunger's placement finite).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::int32_t i = 0; i < record.plungerCount; ++i) {
       const auto length = record.plungers[i].length;
       if (length < 0 || length > TableInfo::kMaxPlungerNameBytes) std::abort();
+      // A placement is finite: "nan" and "inf" are refused.
+      for (float value : record.plungers[i].values) {
+        if (!std::isfinite(value)) std::abort();
+      }
     }
     for (const Jy::String& node : record.hideForMirror) {
       if (node.length > bound) std::abort();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "gui/ClassRTIObjectPtr.h"
 #include "gui/SQDelegate.h"
@@ -85,7 +86,8 @@ void RTIDataError(cConfigSerializer* serializer, const Jy::PureString& key, cons
 Jy::PureString RTIConfigText(const Jy::ConfigNode& node, cConfigSerializer* serializer, bool& isText);
 
 // How each value type is read from configuration text and moved over the
-// script stack. Narrow integer types keep the low bits of the text's number.
+// script stack. A number outside its type's range is not of its kind: a
+// narrow integer never keeps the low bits of a wider one.
 template <class V>
 struct tRTIValueTraits;
 
@@ -98,30 +100,43 @@ struct Uses {
   static constexpr bool kScriptReadable = readable;
   static constexpr bool kScriptWritable = writable;
 };
+
+// Whether the text is wholly a number that V holds, read as the next wider
+// kind the engine tests (base-0 rules).
+template <class V>
+bool FitsIn(const Jy::PureString& text) {
+  if constexpr (std::is_signed_v<V>) {
+    return text.isS32() && std::in_range<V>(text.asS32());
+  } else {
+    return text.isU32() && std::in_range<V>(text.asU32());
+  }
+}
 }  // namespace RTIDetail
 
-#define RTI_INTEGER_TRAITS_(V, test, fromText, pop, writable)                                          \
+#define RTI_INTEGER_TRAITS_(V, what, test, fromText, pop, writable)                                    \
   template <>                                                                                          \
   struct tRTIValueTraits<V> : RTIDetail::Uses<true, true, writable> {                                  \
-    static constexpr const char* kWhat = "an integer";                                                 \
-    static bool Convertible(const Jy::PureString& text) { return text.test(); }                        \
+    static constexpr const char* kWhat = what;                                                         \
+    static bool Convertible(const Jy::PureString& text) { return test; }                               \
     static V FromText(const Jy::PureString& text) { return static_cast<V>(text.fromText()); }          \
     static SQInteger Push(HSQUIRRELVM vm, V value) { return ::PushToSQStack(vm, value); }              \
     static V Pop([[maybe_unused]] HSQUIRRELVM vm, [[maybe_unused]] SQInteger position) { return pop; } \
   };
 
-RTI_INTEGER_TRAITS_(signed char, isS32, asS32, static_cast<signed char>(PopIntFromSQStack(vm, position)),
-                    true)
-RTI_INTEGER_TRAITS_(unsigned char, isS32, asS32, static_cast<unsigned char>(PopIntFromSQStack(vm, position)),
-                    true)
-RTI_INTEGER_TRAITS_(short, isS32, asS32, static_cast<short>(PopIntFromSQStack(vm, position)), true)
-RTI_INTEGER_TRAITS_(int, isS32, asS32, PopIntFromSQStack(vm, position), true)
-RTI_INTEGER_TRAITS_(unsigned int, isU32, asU32, static_cast<unsigned int>(PopIntFromSQStack(vm, position)),
-                    true)
+RTI_INTEGER_TRAITS_(signed char, "an integer from -128 to 127", RTIDetail::FitsIn<signed char>(text), asS32,
+                    static_cast<signed char>(PopIntFromSQStack(vm, position)), true)
+RTI_INTEGER_TRAITS_(unsigned char, "an integer from 0 to 255", RTIDetail::FitsIn<unsigned char>(text), asU32,
+                    static_cast<unsigned char>(PopIntFromSQStack(vm, position)), true)
+RTI_INTEGER_TRAITS_(short, "an integer from -32768 to 32767", RTIDetail::FitsIn<short>(text), asS32,
+                    static_cast<short>(PopIntFromSQStack(vm, position)), true)
+RTI_INTEGER_TRAITS_(int, "an integer", text.isS32(), asS32, PopIntFromSQStack(vm, position), true)
+RTI_INTEGER_TRAITS_(unsigned int, "an integer from 0 to 4294967295", text.isU32(), asU32,
+                    static_cast<unsigned int>(PopIntFromSQStack(vm, position)), true)
 // A script integer is 64-bit, but the stack readers keep 32 bits: scripts
 // read these and never write them.
-RTI_INTEGER_TRAITS_(long long, isS64, asS64, 0, false)
-RTI_INTEGER_TRAITS_(unsigned long long, isU64, asU64, 0, false)
+RTI_INTEGER_TRAITS_(long long, "an integer", text.isS64(), asS64, 0, false)
+RTI_INTEGER_TRAITS_(unsigned long long, "an integer from 0 to 18446744073709551615", text.isU64(), asU64, 0,
+                    false)
 #undef RTI_INTEGER_TRAITS_
 
 template <>

@@ -17,7 +17,9 @@
 #include "online/GetHostByNameJob.h"
 #include "online/MetaGameProtocol.h"
 #include "platformlib/core/Time.h"
+#include "platformlib/net/Socket.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 
 using PlatformLib::eProcessState;
 
@@ -324,28 +326,24 @@ PlatformLib::PPtr<cSocketProcess> cZaruvidSocketServer::GetSocket(const Jy::Pure
 
 void cZaruvidSocketServer::SetServerAddress(const Jy::PureString& host, std::int32_t port) {
   mHost = host.isNull() ? Jy::PureString("") : host;
-  mPort = port;
+  // A port beyond 16 bits is no server's: none rather than its low bits.
+  mPort = port >= 0 && port <= 65535 ? port : 0;
   const Jy::String configured =
-      PlatformLib::ReadGameServerSetting(MetaGame::kAddressSetting, MetaGame::kMaxAddressLength);
+      PlatformLib::ReadAddressSetting(MetaGame::kAddressSetting, MetaGame::kMaxAddressLength);
   if (configured.length == 0) return;
-  // "host:port": the port is the digits after the last colon.
-  std::int32_t colon = -1;
-  for (std::int32_t i = 0; i < configured.length; ++i) {
-    if (configured.data[i] == ':') colon = i;
-  }
-  std::int32_t configuredPort = 0;
-  bool usable = colon > 0 && colon + 1 < configured.length && configured.length - colon - 1 <= 5;
-  for (std::int32_t i = colon + 1; usable && i < configured.length; ++i) {
-    const char c = configured.data[i];
-    usable = c >= '0' && c <= '9';
-    configuredPort = configuredPort * 10 + (c - '0');
-  }
-  if (!usable || configuredPort < 1 || configuredPort > 65535) {
-    JY_LOG(log_app, Jy::logWarning,
-           "The meta-game address setting is not host:port; the catalogue's is used");
+  Jy::String configuredHost;
+  Jy::String service;
+  PlatformLib::SocketBase::SplitAddress(configured, configuredHost, service);
+  if (configuredHost.length == 0) {
+    warnRefusal("setting %n ignored: it names no host; the catalogue's address is used",
+                Jy::PureString(MetaGame::kAddressSetting));
     return;
   }
-  mHost = Jy::PureString(configured.data, colon);
+  // The reading of the setting let only a decimal port from 1 to 65535 through.
+  std::int32_t configuredPort = 0;
+  for (std::int32_t i = 0; i < service.length; ++i)
+    configuredPort = configuredPort * 10 + (service.data[i] - '0');
+  mHost = configuredHost;
   mPort = configuredPort;
 }
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "platformlib/net/Socket.h"
 #include "platformlib/system/PlatformServices.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 
 namespace PlatformLib {
 
@@ -23,6 +25,15 @@ Jy::String ReadGameServerSetting(const char* key, std::int32_t maxLength) {
     case StoredText::absent:
       break;
   }
+  return Jy::String();
+}
+
+Jy::String ReadAddressSetting(const char* key, std::int32_t maxLength) {
+  const Jy::String address = ReadGameServerSetting(key, maxLength);
+  if (address.length == 0) return address;
+  const Jy::String why = SocketBase::PortRefusal(address);
+  if (why.length == 0) return address;
+  warnRefusal("setting %n ignored: %n", Jy::PureString(key), why);
   return Jy::String();
 }
 

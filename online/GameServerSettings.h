@@ -24,6 +24,10 @@ constexpr std::int32_t kMaxSignInCredentialLength = 256;
 // The setting's text; empty when absent, unreadable or longer than
 // maxLength (the last two are logged).
 Jy::String ReadGameServerSetting(const char* key, std::int32_t maxLength);
+// An address setting ("host:port"): its text, or empty when its port is not
+// from 1 to 65535, which is said once a run as a refusal naming the setting
+// (never the address: it may carry a password) before any lookup.
+Jy::String ReadAddressSetting(const char* key, std::int32_t maxLength);
 // The sign-in credential: the setting, or the default. Never logged.
 Jy::String ReadSignInCredential();
 

@@ -40,7 +40,7 @@ NetworkTypeProbeFactory gDefaultFactory;
 // no registered remains behind.
 cLOMInternetCheckProcess::cLOMInternetCheckProcess()
     : Process(kProcessName, false),
-      mAddress(PlatformLib::ReadGameServerSetting(kAddressSetting, kMaxAddressLength)) {
+      mAddress(PlatformLib::ReadAddressSetting(kAddressSetting, kMaxAddressLength)) {
   if (mAddress.length > 0) mAddressFactory = std::make_unique<cTCPInternetProbeFactory>(mAddress);
   mSelf.Set(this);
   Register();

@@ -152,7 +152,7 @@ bool cJXiOSQRTUserProcess::PolicyAcceptedAtCurrentVersion() {
 
 Jy::String cJXiOSQRTUserProcess::ServerAddress() {
   const Jy::String configured =
-      PlatformLib::ReadGameServerSetting(PlatformLib::kGameServerAddressSetting, cLOMGame::kMaxSettingLength);
+      PlatformLib::ReadAddressSetting(PlatformLib::kGameServerAddressSetting, cLOMGame::kMaxSettingLength);
   return configured.length > 0 ? configured : gVODHandler.GetRegServerIP();
 }
 

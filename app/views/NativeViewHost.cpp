@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platformlib/system/PlatformServices.h"
+#include "shell/DataWarnings.h"
 
 namespace {
 cNativeViewHost* gInstalled = nullptr;
@@ -25,9 +26,14 @@ double cDefaultNativeViewHost::SystemVersion() {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   char* end = nullptr;
   const double version = std::strtod(text.c_str(), &end);
-  // Anything but a whole positive number keeps the default.
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(version) || version <= 0.0)
+  if (text.empty()) return kDefaultSystemVersion;
+  // Anything but a whole positive number keeps the default: a number too
+  // large for a double, "inf" and "nan" are not of the setting's kind.
+  if (end != text.c_str() + text.size() || !std::isfinite(version) || version <= 0.0) {
+    warnRefusal("setting %n ignored: it is not a finite number above 0; the version %n is used",
+                Jy::PureString(kSystemVersionSetting), static_cast<std::int32_t>(kDefaultSystemVersion));
     return kDefaultSystemVersion;
+  }
   return version;
 }
 

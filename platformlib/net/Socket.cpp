@@ -110,8 +110,39 @@ void SocketBase::SplitAddress(const Jy::PureString& text, Jy::String& host, Jy::
   host = Jy::String(Jy::PureString(text.data == nullptr ? "" : text.data + hostStart, hostEnd - hostStart));
 }
 
+Jy::String SocketBase::PortRefusal(const Jy::PureString& text) {
+  Jy::String host;
+  Jy::String service;
+  SplitAddress(text, host, service);
+  const bool bracketed = text.length > 0 && text.data[text.length - 1] == ']';
+  bool colon = false;
+  for (std::int32_t i = 0; i < text.length && !colon; ++i) colon = text.data[i] == ':';
+  if (bracketed || !colon) return Jy::String("it names no port");
+  bool digits = service.length > 0;
+  for (std::int32_t i = 0; i < service.length && digits; ++i)
+    digits = service.data[i] >= '0' && service.data[i] <= '9';
+  if (!digits) return Jy::String("its port is not a number from 1 to 65535");
+  // Leading zeros are the resolver's decimal reading too ("080" is 80).
+  std::int32_t first = 0;
+  while (first < service.length - 1 && service.data[first] == '0') ++first;
+  const std::int32_t length = service.length - first;
+  std::uint32_t port = 0;
+  for (std::int32_t i = first; i < service.length && length <= 5; ++i)
+    port = port * 10 + static_cast<std::uint32_t>(service.data[i] - '0');
+  if (length <= 5 && port >= 1 && port <= 65535) return Jy::String();
+  Jy::String why;
+  constexpr std::int32_t kShownDigits = 24;
+  if (length <= kShownDigits) {
+    why.format("port %n is outside 1..65535", Jy::PureString(service.data + first, length));
+  } else {
+    why.format("its port of %n digits is outside 1..65535", length);
+  }
+  return why;
+}
+
 std::int32_t SocketBase::ResolveAddress(const Jy::PureString& text, AddressList& list) {
   CheckInitialize();
+  if (PortRefusal(text).length > 0) return NetFailed;
   Jy::String host;
   Jy::String service;
   SplitAddress(text, host, service);

@@ -65,8 +65,15 @@ class SocketBase : public ReferenceCountedObject {
   // host (service "0"), otherwise the last ":" divides them (none: service
   // "0"); brackets around the host are dropped.
   static void SplitAddress(const Jy::PureString& text, Jy::String& host, Jy::String& service);
+  // Why the port of "host:port" (the service SplitAddress gives) is refused;
+  // empty when it is a decimal number from 1 to 65535. The resolver would
+  // keep the low 16 bits of a larger one and reach another port. The reason
+  // shows the port only when it is all digits: what follows the last ":" of
+  // a text without a port may be part of a password.
+  static Jy::String PortRefusal(const Jy::PureString& text);
   // Every IPv6 and IPv4 address the resolver gives for "host:port", in its
-  // order, appended to list. A resolver failure is 5.
+  // order, appended to list. A resolver failure, or a port PortRefusal
+  // refuses (never looked up), is 5.
   static std::int32_t ResolveAddress(const Jy::PureString& text, AddressList& list);
   // A non-blocking (or blocking) socket of the address's family with its
   // connect started; the caller polls IsConnected.

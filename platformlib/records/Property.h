@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "jy/base/Fatal.h"
 #include "jy/containers/DynamicArray.h"
@@ -304,13 +305,14 @@ class BasicProperty : public Property<T> {
   }
 };
 
-// Whole text, base-0 rules, only the value type's low bits kept.
+// Whole text, base-0 rules; a number outside the value type's range is
+// refused (false, value untouched), never kept as its low bits.
 template <class T>
 class IntProperty : public BasicProperty<T> {
  public:
   using BasicProperty<T>::BasicProperty;
   bool ParseValue(const Jy::PureString& text, T& value) const override {
-    if (!text.isS64()) return false;
+    if (!text.isS64() || !std::in_range<T>(text.asS64())) return false;
     value = static_cast<T>(text.asS64());
     return true;
   }
@@ -321,7 +323,7 @@ class UIntProperty : public BasicProperty<T> {
  public:
   using BasicProperty<T>::BasicProperty;
   bool ParseValue(const Jy::PureString& text, T& value) const override {
-    if (!text.isU64()) return false;
+    if (!text.isU64() || !std::in_range<T>(text.asU64())) return false;
     value = static_cast<T>(text.asU64());
     return true;
   }

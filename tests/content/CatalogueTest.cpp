@@ -223,6 +223,97 @@ TEST_F(CatalogueTest, NumbersBeyondTheirRangeWrapToNothing) {
   EXPECT_EQ(data.messages.size(), 5u);
 }
 
+// Each narrow field of the catalogue refuses a number its own type cannot
+// hold, and a port the resolver would wrap: one warning naming file, field
+// and value (never an address, which may carry a password), and the field
+// keeps its default.
+TEST_F(CatalogueTest, NarrowFieldsAndPortsRefuseWhatTheirTypeCannotHold) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* warning;
+    bool (*kept)(const VODHandler&);
+  };
+  using H = const VODHandler&;
+  const Case cases[] = {
+      {"PreviewTables.cfg", "A = { Class = cPreviewTableInfo ContextID = 5 SkinOfTable = 346 }",
+       "p.jyp|PreviewTables.cfg: A:SkinOfTable: \"346\" is not an integer from -128 to 127",
+       [](H h) { return h.GetPreviewTables()[0]->skinOfTable == -1; }},
+      {"PreviewTables.cfg", "A = { Class = cPreviewTableInfo ContextID = 5 SkinOfTable = -0x81 }",
+       "p.jyp|PreviewTables.cfg: A:SkinOfTable: \"-0x81\" is not an integer from -128 to 127",
+       [](H h) { return h.GetPreviewTables()[0]->skinOfTable == -1; }},
+      {"PreviewTables.cfg",
+       "A = { Class = cPreviewTableInfo ContextID = 5 New = { Class = cDate Year = 67535 Month = 9 Day = 13 "
+       "} }",
+       "p.jyp|PreviewTables.cfg: A:New:Year: \"67535\" is not an integer from -32768 to 32767",
+       [](H h) { return h.GetPreviewTables()[0]->GetNew()->year == 0; }},
+      {"PreviewTables.cfg",
+       "A = { Class = cPreviewTableInfo ContextID = 5 New = { Class = cDate Year = 2020 Month = 265 Day = 13 "
+       "} }",
+       "p.jyp|PreviewTables.cfg: A:New:Month: \"265\" is not an integer from -128 to 127",
+       [](H h) { return h.GetPreviewTables()[0]->GetNew()->month == 0; }},
+      {"PreviewTables.cfg",
+       "A = { Class = cPreviewTableInfo ContextID = 5 New = { Class = cDate Year = 2020 Month = 9 Day = -129 "
+       "} }",
+       "p.jyp|PreviewTables.cfg: A:New:Day: \"-129\" is not an integer from -128 to 127",
+       [](H h) { return h.GetPreviewTables()[0]->GetNew()->day == 0; }},
+      {"Config.cfg", "ServerPort = 65627",
+       "p.jyp|Config.cfg: ServerPort: \"65627\" is not a whole number from 0 to 65535; the setting is left "
+       "out",
+       [](H h) { return h.GetServerPort() == 0; }},
+      {"Config.cfg", "ServerPort = -1",
+       "p.jyp|Config.cfg: ServerPort: \"-1\" is not a whole number from 0 to 65535",
+       [](H h) { return h.GetServerPort() == 0; }},
+      {"Config.cfg", "RegServerIP = \"127.0.0.1:65627\"",
+       "p.jyp|Config.cfg: RegServerIP: port 65627 is outside 1..65535; the setting is left out",
+       [](H h) { return h.GetRegServerIP().length == 0; }},
+      {"Config.cfg", "RegServerIP = \"player:secret@host:4294967387\"",
+       "p.jyp|Config.cfg: RegServerIP: port 4294967387 is outside 1..65535",
+       [](H h) { return h.GetRegServerIP().length == 0; }},
+      {"Config.cfg", "RegServerIP = \"host:0\"", "p.jyp|Config.cfg: RegServerIP: port 0 is outside 1..65535",
+       [](H h) { return h.GetRegServerIP().length == 0; }},
+      {"Config.cfg", "RegServerIP = \"player:secret@host\"",
+       "p.jyp|Config.cfg: RegServerIP: its port is not a number from 1 to 65535",
+       [](H h) { return h.GetRegServerIP().length == 0; }},
+  };
+  for (const Case& c : cases) {
+    files_.files.clear();
+    package("1");
+    put(std::string("p.jyp|") + c.file, std::string(c.text) + "\n");
+    forgetDataWarnings();
+    JyTest::LogCapture data(log_data);
+    VODHandler handler;
+    ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false)) << c.text;
+    if (std::string(c.file) != "Config.cfg") {
+      ASSERT_EQ(handler.GetPreviewTables().count, 1) << c.text;
+      EXPECT_EQ(handler.GetPreviewTables()[0]->contextId, 5) << c.text;
+    }
+    EXPECT_TRUE(c.kept(handler)) << c.text;
+    ASSERT_EQ(data.messages.size(), 1u) << c.text;
+    EXPECT_NE(data.messages[0].find(c.warning), std::string::npos) << data.messages[0];
+    EXPECT_EQ(data.messages[0].find("secret"), std::string::npos) << data.messages[0];
+  }
+  // The ends of each range still read.
+  files_.files.clear();
+  package("1");
+  put("p.jyp|PreviewTables.cfg",
+      "A = { Class = cPreviewTableInfo SkinOfTable = -128 New = { Class = cDate Year = 32767 Month = 12 Day "
+      "= 127 } "
+      "}\n");
+  put("p.jyp|Config.cfg", "ServerPort = 65535\nRegServerIP = \"[::1]:65535\"\n");
+  forgetDataWarnings();
+  JyTest::LogCapture data(log_data);
+  VODHandler handler;
+  ASSERT_TRUE(handler.CreateFromFS("p.jyp|", false));
+  ASSERT_EQ(handler.GetPreviewTables().count, 1);
+  EXPECT_EQ(handler.GetPreviewTables()[0]->skinOfTable, -128);
+  EXPECT_EQ(handler.GetPreviewTables()[0]->GetNew()->year, 32767);
+  EXPECT_EQ(handler.GetPreviewTables()[0]->GetNew()->day, 127);
+  EXPECT_EQ(handler.GetServerPort(), 65535);
+  EXPECT_EQ(str(handler.GetRegServerIP()), "[::1]:65535");
+  EXPECT_TRUE(data.messages.empty()) << data.messages[0];
+}
+
 TEST_F(CatalogueTest, ACachedPackageOfTheSameVersionLoadsAfterTheShippedOne) {
   put("VODData.jyp|version.txt", "4");
   put("VODData.jyp|PreviewTables.cfg", "A = { Class = cPreviewTableInfo ContextID = 1 }\n");

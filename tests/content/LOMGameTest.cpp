@@ -18,10 +18,13 @@
 #include "platformlib/net/SSLIO.h"
 #include "platformlib/process/ProcessManager.h"
 #include "platformlib/system/System.h"
+#include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "telemetry/AppEvents.h"
 #include "tests/gui/GUITestParams.h"
 #include "tests/gui/screens/ScreenTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedServices.h"
 
 namespace {
@@ -124,6 +127,23 @@ TEST_F(LOMGame, TheAddressAndCASettingsWinOverTheConfiguration) {
   EXPECT_EQ(game->GetConnectRequest().address, Jy::PureString("localhost:4433"));
   EXPECT_EQ(PlatformLib::SSLConf::Get()->GetCAFile(), Jy::PureString("/some/ca.pem"));
   PlatformLib::SSLConf::Get()->SetCAFile(Jy::PureString());
+}
+
+// A configured address whose port the resolver would wrap is ignored, said
+// once, and the configuration's address serves.
+TEST_F(LOMGame, AnAddressSettingWithAPortBeyond16BitsIsIgnored) {
+  AppTest::FakePlatformServices services;
+  services.settingsStore[PlatformLib::kGameServerAddressSetting] = "127.0.0.1:65627";
+  gGameConfig.ResetToDefault();
+  gGameConfig.regServerIP = "server:1";
+  forgetDataWarnings();
+  JyTest::LogCapture data(log_data);
+  std::unique_ptr<cLOMGame> game(cLOMGame::Create());
+  game->InitGameConfig();
+  game->OnGameDataLoaded();
+  EXPECT_EQ(game->GetConnectRequest().address, Jy::PureString("server:1"));
+  ASSERT_EQ(data.messages.size(), 1u);
+  EXPECT_EQ(data.messages[0], "setting GameServerAddress ignored: port 65627 is outside 1..65535");
 }
 
 TEST_F(LOMGame, OnlyAConnectionThatIsNotUpIsAskedToStart) {

@@ -109,12 +109,12 @@ TEST(TableCfg, LongLinesKeepTheirFirstBytesAndTheNextLineStillCounts) {
   EXPECT_EQ(record.contextId, 8);
 }
 
-TEST(TableCfg, SkinOfTableKeepsTheLowByteAndNamesDefaultToTheName) {
-  const std::pair<const char*, std::int8_t> cases[] = {{"skinOfTable=300", 44},
-                                                       {"skinOfTable=5", 5},
-                                                       {"skinOfTable=-1", -1},
-                                                       {"skinOfTable=255", -1},
-                                                       {"skinOfTable=x7", -1}};
+// The base table's id is one signed byte: a wider number is refused, not
+// taken as the table of its low byte.
+TEST(TableCfg, SkinOfTableIsOneSignedByteAndNamesDefaultToTheName) {
+  const std::pair<const char*, std::int8_t> cases[] = {
+      {"skinOfTable=300", -1},    {"skinOfTable=346", -1}, {"skinOfTable=5", 5},    {"skinOfTable=127", 127},
+      {"skinOfTable=-128", -128}, {"skinOfTable=-1", -1},  {"skinOfTable=255", -1}, {"skinOfTable=x7", -1}};
   for (const auto& [line, expected] : cases) EXPECT_EQ(parse(line).skinOfTable, expected) << line;
   const TableInfo named = parse("name=Only\n");
   EXPECT_EQ(str(named.packName), "Only");
@@ -133,7 +133,7 @@ TEST(TableCfg, AValueNotOfItsKindIsLeftOutWithAWarningNamingFileAndField) {
       {"vornixVersion=1.5", "t/meta/table.cfg: vornixVersion: \"1.5\" is not a whole number of 0 or more"},
       {"skinColor1=red", "t/meta/table.cfg: skinColor1: \"red\" is not a value of its kind"},
       {"highScore=ABC", "t/meta/table.cfg: highScore: \"ABC\" is not initials, \":\" and a whole number"},
-      {"plunger=left:1:2", "t/meta/table.cfg: plunger: \"left:1:2\" is not a name and four numbers"},
+      {"plunger=left:1:2", "t/meta/table.cfg: plunger: \"left:1:2\" is not a name and four finite numbers"},
       {"systemachievement15=7", "t/meta/table.cfg: systemachievement15: \"7\" is not a slot 00 to 14"},
       {"appVersion=1\x1b[2J", "t/meta/table.cfg: appVersion: \"1?[2J\" is not a whole number"},
       // Beyond the field's range: refused, never wrapped to its low bits.
@@ -149,9 +149,25 @@ TEST(TableCfg, AValueNotOfItsKindIsLeftOutWithAWarningNamingFileAndField) {
       {"skinColor1=0x1FFFFFFFF", "t/meta/table.cfg: skinColor1: \"0x1FFFFFFFF\" is not a value of its kind"},
       {"highScore=ABC:99999999999999999999",
        "t/meta/table.cfg: highScore: \"ABC:99999999999999999999\" is not"},
+      {"skinOfTable=346", "t/meta/table.cfg: skinOfTable: \"346\" is not a whole number from -128 to 127"},
+      {"skinOfTable=-129", "t/meta/table.cfg: skinOfTable: \"-129\" is not a whole number from -128 to 127"},
+      {"skinOfTable=0x100",
+       "t/meta/table.cfg: skinOfTable: \"0x100\" is not a whole number from -128 to 127"},
+      {"skinOfTable=4294967387", "t/meta/table.cfg: skinOfTable: \"4294967387\" is not a whole number from"},
+      {"baseTable=4294967296",
+       "t/meta/table.cfg: baseTable: \"4294967296\" is not a whole number of 0 or more"},
+      // A placement that is not finite is not a number of its kind.
+      {"plunger=left:nan:0.25:0.5:0.75",
+       "t/meta/table.cfg: plunger: \"left:nan:0.25:0.5:0.75\" is not a name and "
+       "four finite numbers"},
+      {"plunger=left:0.8:inf:0.5:0.75", "t/meta/table.cfg: plunger: \"left:0.8:inf:0.5:0.75\" is not a name"},
+      {"plunger=left:0.8:0.25:-INFINITY:0.75",
+       "t/meta/table.cfg: plunger: \"left:0.8:0.25:-INFINITY:0.75\" is not"},
+      {"plunger=left:0.8:0.25:0.5:1e999", "t/meta/table.cfg: plunger: \"left:0.8:0.25:0.5:1e999\" is not"},
   };
-  forgetDataWarnings();  // no warning is taken for one given before
   for (const Case& c : cases) {
+    // Each case as a run of its own: a file says only so many of its faults.
+    forgetDataWarnings();
     JyTest::LogCapture log(log_data);
     TableInfo record;
     const std::string text = std::string("contextId=4\n") + c.line + "\n";
@@ -160,6 +176,8 @@ TEST(TableCfg, AValueNotOfItsKindIsLeftOutWithAWarningNamingFileAndField) {
     EXPECT_EQ(record.version, 0) << c.line;
     EXPECT_EQ(record.appVersion, 1) << c.line;
     EXPECT_EQ(record.defaultHighScoreCount + record.plungerCount, 0) << c.line;
+    EXPECT_EQ(record.skinOfTable, -1) << c.line;
+    EXPECT_FALSE(record.baseTable) << c.line;
     ASSERT_EQ(log.messages.size(), 1u) << c.line;
     EXPECT_EQ(log.messages[0].find(c.warning), 0u) << log.messages[0];
   }

@@ -70,7 +70,7 @@ class VODHandlerTest : public ::testing::Test {
     previous_ = Jy::fileSystem;
     Jy::fileSystem = &files_;
     gGameConfig.ResetToDefault();
-    gGameConfig.regServerIP = "config-server";
+    gGameConfig.regServerIP = "config-server:7000";
     FakeUpdate::reset();
     handler_.SetCachedPackagePath("cache/VODData.jyp");
   }
@@ -95,15 +95,15 @@ class VODHandlerTest : public ::testing::Test {
 
 TEST_F(VODHandlerTest, InitLoadsTheShippedThenANewerCachedPackage) {
   put("VODData.jyp|version.txt", "4\r\nignored\n");
-  put("VODData.jyp|Config.cfg", "RegServerIP = \"shipped-server\"\nServerPort = 77\n");
+  put("VODData.jyp|Config.cfg", "RegServerIP = \"shipped-server:7000\"\nServerPort = 77\n");
   put("cache/VODData.jyp|version.txt", "6");
-  put("cache/VODData.jyp|Config2.cfg", "RegServerIP = \"cached-server\"\n");
-  put("cache/VODData.jyp|Config.cfg", "RegServerIP = \"not read: Config2 wins\"\n");
+  put("cache/VODData.jyp|Config2.cfg", "RegServerIP = \"cached-server:7000\"\n");
+  put("cache/VODData.jyp|Config.cfg", "RegServerIP = \"not-read-Config2-wins:7000\"\n");
   handler_.Init();
   EXPECT_EQ(handler_.GetState(), VODHandler::eState::Idle);
   EXPECT_EQ(handler_.GetVersion(), 6);
   EXPECT_EQ(handler_.GetLoadCount(), 2);
-  EXPECT_EQ(str(handler_.GetRegServerIP()), "cached-server");
+  EXPECT_EQ(str(handler_.GetRegServerIP()), "cached-server:7000");
   EXPECT_EQ(handler_.GetServerPort(), 77);
 }
 
@@ -115,20 +115,20 @@ TEST_F(VODHandlerTest, AnOlderCachedPackageOrNoneKeepsWhatLoaded) {
     const char* server;
   };
   const Case cases[] = {
-      {"5", "3", 5, "shipped"},
-      {"5", nullptr, 5, "shipped"},
-      {nullptr, nullptr, -1, "config-server"},
-      {"not a number", nullptr, -1, "shipped"},
+      {"5", "3", 5, "shipped:7000"},
+      {"5", nullptr, 5, "shipped:7000"},
+      {nullptr, nullptr, -1, "config-server:7000"},
+      {"not a number", nullptr, -1, "shipped:7000"},
   };
   for (const Case& c : cases) {
     files_.files.clear();
     if (c.shipped != nullptr) {
       put("VODData.jyp|version.txt", c.shipped);
-      put("VODData.jyp|Config.cfg", "RegServerIP = \"shipped\"\n");
+      put("VODData.jyp|Config.cfg", "RegServerIP = \"shipped:7000\"\n");
     }
     if (c.cached != nullptr) {
       put("cache/VODData.jyp|version.txt", c.cached);
-      put("cache/VODData.jyp|Config.cfg", "RegServerIP = \"cached\"\n");
+      put("cache/VODData.jyp|Config.cfg", "RegServerIP = \"cached:7000\"\n");
     }
     VODHandler handler;
     handler.SetCachedPackagePath("cache/VODData.jyp");

@@ -256,9 +256,9 @@ TEST_F(ClassRTITest, ScalarPropertiesConvertConfigurationText) {
       {"Caption = \"hello world\"", [](const cTestFanciestWidget& w) { return w.mCaption == "hello world"; }},
       {"Caption = \"\"",
        [](const cTestFanciestWidget& w) { return w.mCaption == "" && !w.mCaption.isNull(); }},
-      {"Tiny = 200", [](const cTestFanciestWidget& w) { return w.mTiny == -56; }},
-      {"Byte = 300", [](const cTestFanciestWidget& w) { return w.mByte == 44; }},
-      {"Short = 70000", [](const cTestFanciestWidget& w) { return w.mShort == 4464; }},
+      {"Tiny = -128", [](const cTestFanciestWidget& w) { return w.mTiny == -128; }},
+      {"Byte = 0xFF", [](const cTestFanciestWidget& w) { return w.mByte == 255; }},
+      {"Short = -32768", [](const cTestFanciestWidget& w) { return w.mShort == -32768; }},
       {"Mask = 4294967295", [](const cTestFanciestWidget& w) { return w.mMask == 4294967295u; }},
       {"Big = -9000000000", [](const cTestFanciestWidget& w) { return w.mBig == -9000000000LL; }},
       {"Huge = 18446744073709551615", [](const cTestFanciestWidget& w) { return w.mHuge == ~0ULL; }},
@@ -311,8 +311,13 @@ TEST_F(ClassRTITest, AValueOfTheWrongTypeFailsOnlyThatProperty) {
   EXPECT_EQ(widget.mScale, 1.5f);
 }
 
-TEST_F(ClassRTITest, NumberTextThatIsNotWhollyANumberStops) {
-  const char* texts[] = {"Count = abc", "Count = 12abc", "Visible = \"\"", "Scale = 1.5x"};
+// A number outside its property's type is not of its kind either: a narrow
+// integer never keeps the low bits of a wider number.
+TEST_F(ClassRTITest, NumberTextThatIsNotWhollyANumberOfThePropertysTypeStops) {
+  const char* texts[] = {"Count = abc", "Count = 12abc", "Visible = \"\"", "Scale = 1.5x",
+                         "Tiny = 128",  "Tiny = 200",    "Tiny = -129",    "Byte = 256",
+                         "Byte = -1",   "Short = 70000", "Short = -32769", "Mask = 4294967296",
+                         "Mask = -1"};
   for (const char* text : texts) {
     cTestWidget widget;
     ParsedConfig config(text);

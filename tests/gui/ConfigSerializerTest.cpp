@@ -222,7 +222,7 @@ TEST_F(ConfigSerializerBuildTest, ConstantsStandInOnlyAfterTheirDefinition) {
   ASSERT_TRUE(
       Build("Seven = 7\n"
             "Kind = cSerialLeaf\n"
-            "A = { Class = cSerialPanel  Count = Seven  Text = Late  Short = 70000  Words = [Seven b] }\n"
+            "A = { Class = cSerialPanel  Count = Seven  Text = Late  Short = -300  Words = [Seven b] }\n"
             "Late = \"late text\"\n"
             "B = { Class = cSerialPanel  Text = Late }\n"
             "C = { Type = Kind  Value = Seven }\n"
@@ -232,7 +232,7 @@ TEST_F(ConfigSerializerBuildTest, ConstantsStandInOnlyAfterTheirDefinition) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->mCount, 7);
   EXPECT_EQ(str(a->mText), "Late");
-  EXPECT_EQ(a->mShort, 4464);
+  EXPECT_EQ(a->mShort, -300);
   // Array elements take no constants.
   ASSERT_EQ(a->mWords.count, 2);
   EXPECT_EQ(str(a->mWords[0]), "Seven");
@@ -379,6 +379,11 @@ TEST_F(ConfigSerializerBuildTest, DataErrorsStopNamingFileObjectPathAndKey) {
       {"A = { Template = Missing }", "menu.cfg: A: no template \"Missing\""},
       {"A = { Class = cSerialPanel  Count = abc }", "menu.cfg: A:Count: \"abc\" is not an integer"},
       {"A = { Class = cSerialPanel  Flag = \"\" }", "menu.cfg: A:Flag: \"\" is not a number"},
+      // Beyond the property's type: refused, never its low bits.
+      {"A = { Class = cSerialPanel  Short = 70000 }",
+       "menu.cfg: A:Short: \"70000\" is not an integer from -32768 to 32767"},
+      {"A = { Class = cSerialPanel  Short = -0x8001 }",
+       "menu.cfg: A:Short: \"-0x8001\" is not an integer from -32768 to 32767"},
       {"A = { Class = cSerialPanel  Numbers = [1 x] }",
        "A:Numbers: an element of the array is not an integer"},
       {"A = { Class = cSerialPanel  Link = { Class = cSerialLeaf } }",

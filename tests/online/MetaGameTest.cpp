@@ -17,8 +17,11 @@
 
 #include "online/MetaGameProtocol.h"
 #include "platformlib/core/Time.h"
+#include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RealDeadline.h"
 #include "tools/localserver/MetaGameServer.h"
 
@@ -200,37 +203,57 @@ TEST_F(MetaGameSocket, APostEndsOnItsFirstReplyAndReachesTheServer) {
   EXPECT_EQ(read->GetResults()[0].score, 1234567);
 }
 
+// An unusable setting is refused with one warning naming it (and the port,
+// never the address); the catalogue's address serves.
 TEST_F(MetaGameSocket, TheAddressSettingTakesThePlaceOfTheCataloguesUnlessItIsUnusable) {
   AppTest::FakePlatformServices services;
   struct Case {
     const char* setting;
     const char* host;
     std::int32_t port;
+    const char* warning;
   };
   const Case cases[] = {
-      {"", "10.0.0.9", 7},
-      {"127.0.0.1:5555", "127.0.0.1", 5555},
-      {"meta.example:1", "meta.example", 1},
-      {"meta.example:65535", "meta.example", 65535},
-      {"meta.example:0", "10.0.0.9", 7},
-      {"meta.example:65536", "10.0.0.9", 7},
-      {"meta.example:123456", "10.0.0.9", 7},
-      {"meta.example", "10.0.0.9", 7},
-      {"meta.example:", "10.0.0.9", 7},
-      {":80", "10.0.0.9", 7},
-      {"meta.example:8x", "10.0.0.9", 7},
-      {"meta.example:-80", "10.0.0.9", 7},
+      {"", "10.0.0.9", 7, nullptr},
+      {"127.0.0.1:5555", "127.0.0.1", 5555, nullptr},
+      {"meta.example:1", "meta.example", 1, nullptr},
+      {"meta.example:65535", "meta.example", 65535, nullptr},
+      {"[::1]:080", "::1", 80, nullptr},
+      {"meta.example:0", "10.0.0.9", 7, "setting MetaGameAddress ignored: port 0 is outside 1..65535"},
+      {"meta.example:65536", "10.0.0.9", 7,
+       "setting MetaGameAddress ignored: port 65536 is outside 1..65535"},
+      {"meta.example:65627", "10.0.0.9", 7,
+       "setting MetaGameAddress ignored: port 65627 is outside 1..65535"},
+      {"meta.example:4294967387", "10.0.0.9", 7,
+       "setting MetaGameAddress ignored: port 4294967387 is outside 1..65535"},
+      {"meta.example", "10.0.0.9", 7, "setting MetaGameAddress ignored: it names no port"},
+      {"meta.example:", "10.0.0.9", 7, "setting MetaGameAddress ignored: its port is not a number"},
+      {":80", "10.0.0.9", 7, "setting MetaGameAddress ignored: it names no host"},
+      {"meta.example:8x", "10.0.0.9", 7, "setting MetaGameAddress ignored: its port is not a number"},
+      {"meta.example:-80", "10.0.0.9", 7, "setting MetaGameAddress ignored: its port is not a number"},
   };
   cZaruvidSocketServer* sockets = cZaruvidSocketServer::Get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
+    forgetDataWarnings();
+    JyTest::LogCapture data(log_data);
     services.settingsStore[MetaGame::kAddressSetting] = c.setting;
     sockets->SetServerAddress(Jy::PureString("10.0.0.9"), 7);
     EXPECT_EQ(
         std::string(sockets->GetServerHost().data, static_cast<std::size_t>(sockets->GetServerHost().length)),
         c.host);
     EXPECT_EQ(sockets->GetServerPort(), c.port);
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(data.messages.empty()) << data.messages[0];
+    } else {
+      ASSERT_EQ(data.messages.size(), 1u);
+      EXPECT_EQ(data.messages[0].find(c.warning), 0u) << data.messages[0];
+    }
   }
+  // A catalogue port beyond 16 bits is none, not its low bits.
+  services.settingsStore[MetaGame::kAddressSetting] = "";
+  sockets->SetServerAddress(Jy::PureString("10.0.0.9"), 65627);
+  EXPECT_EQ(sockets->GetServerPort(), 0);
 }
 
 TEST_F(MetaGameSocket, APostReachesTheServerTheSettingNamesWhenTheCatalogueNamesNone) {

@@ -8,8 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "online/GameServerSettings.h"
 #include "online/InternetCheckProcess.h"
+#include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "tests/platformlib/process/ProcessTestSupport.h"
+#include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RealDeadline.h"
 
 namespace {
@@ -87,6 +92,69 @@ TEST_F(TCPProbeTest, ARefusedOrUnresolvableHostIsNot) {
     ASSERT_TRUE(Answer(probe, reachable, 2));
     EXPECT_FALSE(reachable);
   }
+}
+
+// A port beyond 16 bits is never looked up: the resolver would keep its low
+// bits and reach the listener on them.
+TEST_F(TCPProbeTest, APortThatWouldWrapOntoAListenerIsNotReached) {
+  Listener listener;
+  ASSERT_TRUE(listener.IsOpen());
+  const std::string address = listener.Address();
+  const std::string port = address.substr(address.rfind(':') + 1);
+  const std::string wrapped = "127.0.0.1:" + std::to_string(std::stoul(port) + 65536);
+  cTCPInternetProbeFactory factory(wrapped.c_str());
+  PlatformLib::PPtr<cInternetProbe> probe = factory.CreateProbe();
+  probe->Begin();
+  bool reachable = true;
+  ASSERT_TRUE(Answer(*probe, reachable, 2));
+  EXPECT_FALSE(reachable);
+}
+
+// An address setting whose port is outside 1..65535 is ignored with one
+// warning naming the setting and the port (never the address), and its
+// default serves.
+TEST_F(TCPProbeTest, AnAddressSettingWithAPortOutsideItsRangeIsIgnoredWithOneWarning) {
+  AppTest::FakePlatformServices services;
+  struct Case {
+    const char* setting;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:65627", "port 65627 is outside 1..65535"},
+      {"127.0.0.1:4294967387", "port 4294967387 is outside 1..65535"},
+      {"player:secret@localhost:0", "port 0 is outside 1..65535"},
+      {"player:secret@localhost", "its port is not a number from 1 to 65535"},
+      {"[::1]", "it names no port"},
+      {"localhost:99999999999999999999999999999", "its port of 29 digits is outside 1..65535"},
+  };
+  for (const char* key :
+       {cLOMInternetCheckProcess::kAddressSetting, PlatformLib::kGameServerAddressSetting}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(key) + "=" + c.setting);
+      forgetDataWarnings();
+      JyTest::LogCapture data(log_data);
+      services.settingsStore[key] = c.setting;
+      EXPECT_EQ(PlatformLib::ReadAddressSetting(key, 255).length, 0);
+      // Read again (each connection reads it): said once.
+      EXPECT_EQ(PlatformLib::ReadAddressSetting(key, 255).length, 0);
+      ASSERT_EQ(data.messages.size(), 1u);
+      EXPECT_EQ(data.messages[0], std::string("setting ") + key + " ignored: " + c.warning);
+    }
+    services.settingsStore[key] = "localhost:65535";
+    const Jy::String kept = PlatformLib::ReadAddressSetting(key, 255);
+    EXPECT_EQ(std::string(kept.data, static_cast<std::size_t>(kept.length)), "localhost:65535");
+    services.settingsStore.erase(key);
+  }
+  // The check probes nothing of a refused setting: the network type serves.
+  forgetDataWarnings();
+  JyTest::LogCapture data(log_data);
+  services.settingsStore[cLOMInternetCheckProcess::kAddressSetting] = "127.0.0.1:65627";
+  PlatformLib::PPtr<cLOMInternetCheckProcess> check(new cLOMInternetCheckProcess);
+  EXPECT_EQ(check->GetAddress().length, 0);
+  EXPECT_EQ(data.messages.size(), 1u);
+  check->Cancel();
+  Step(2);
+  Step(2);
 }
 
 TEST_F(TCPProbeTest, TheCheckTakesItsFlagFromTheConnection) {

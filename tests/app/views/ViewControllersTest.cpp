@@ -14,8 +14,11 @@
 #include "gui/GUI.h"
 #include "jy/load/LoadRepository.h"
 #include "jy/load/UploadRepository.h"
+#include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 #include "shell/StringTable.h"
 #include "tests/support/FakePlatformServices.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -384,20 +387,35 @@ TEST_F(ViewsTest, TheSystemVersionIsAHostSettingWithSixAsItsDefault) {
   const struct {
     const char* text;
     double version;
-  } cases[] = {{"5.1", 5.1},
-               {"12\n", 12.0},
-               {"7.0 ", 7.0},
-               // Anything else keeps the default.
-               {"", 6.0},
-               {"six", 6.0},
-               {"6.1x", 6.0},
-               {"-3", 6.0},
-               {"nan", 6.0},
-               {"1e400", 6.0}};
+    bool refused;
+  } cases[] = {{"5.1", 5.1, false},
+               {"12\n", 12.0, false},
+               {"7.0 ", 7.0, false},
+               {"", 6.0, false},
+               // Anything else keeps the default, said once as a refusal:
+               // a number that is not finite is not of the setting's kind.
+               {"six", 6.0, true},
+               {"6.1x", 6.0, true},
+               {"-3", 6.0, true},
+               {"nan", 6.0, true},
+               {"inf", 6.0, true},
+               {"1e400", 6.0, true},
+               {"1e999", 6.0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    forgetDataWarnings();
+    JyTest::LogCapture data(log_data);
     services.settingsStore[cDefaultNativeViewHost::kSystemVersionSetting] = c.text;
     EXPECT_DOUBLE_EQ(host.SystemVersion(), c.version);
+    EXPECT_DOUBLE_EQ(host.SystemVersion(), c.version);
+    if (!c.refused) {
+      EXPECT_TRUE(data.messages.empty()) << data.messages[0];
+    } else {
+      ASSERT_EQ(data.messages.size(), 1u);
+      EXPECT_EQ(
+          data.messages[0],
+          "setting host.system_version ignored: it is not a finite number above 0; the version 6 is used");
+    }
   }
 }
 

@@ -142,7 +142,7 @@ Root = {
   File = gui_panel.jym
   Abstract = 1
   Link = { Class = cGUIDummyLinkNode  DummyName = Dummy01 }
-  Anim = { Class = cGUIJYAnimNode  File = gui_button.jya  TimeCorrection = 0.5  AutoLoop = 1  ClipIndex = 0x103 }
+  Anim = { Class = cGUIJYAnimNode  File = gui_button.jya  TimeCorrection = 0.5  AutoLoop = 1  ClipIndex = 0x3 }
   Owner = { Class = cGUIJYSpaceOwnerNode  SpaceName = quad  RenderPriority = 7  Hidden = 1 }
   Face = { Class = cGUIJYMaterialNode  Material = panel  Color = 0x336699  Saturation = 0.25 }
   Plane = { Class = cGUIJYPlaneNode  Plane = quad  Hidden = 1 }
@@ -172,7 +172,7 @@ Root = {
   auto& anim = node<cGUIJYAnimNode>(movie, "Root.Anim");
   EXPECT_FLOAT_EQ(anim.mTimeCorrection, 0.5f);
   EXPECT_TRUE(anim.mAutoLoop);
-  // An 8-bit property keeps the low bits.
+  // An 8-bit property reads its number base-0, as every number.
   EXPECT_EQ(anim.mClipIndex, 3);
   EXPECT_EQ(anim.GetAnimIndex(), lib().FindAnimNode("gui_button.jya"));
   EXPECT_EQ(node<cGUIJYSpaceOwnerNode>(movie, "Root.Owner").mRenderPriority, 7);

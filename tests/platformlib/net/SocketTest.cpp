@@ -79,6 +79,40 @@ TEST(AddressTest, SplitsHostAndService) {
   }
 }
 
+// A port is a decimal number from 1 to 65535, as the resolver reads it; any
+// other is refused before a lookup, which would keep its low 16 bits.
+TEST(AddressTest, APortOutsideItsRangeIsRefusedBeforeAnyLookup) {
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"localhost:1", ""},
+      {"localhost:65535", ""},
+      {"[::1]:080", ""},
+      {"127.0.0.1:65627", "port 65627 is outside 1..65535"},
+      {"127.0.0.1:4294967387", "port 4294967387 is outside 1..65535"},
+      {"127.0.0.1:0", "port 0 is outside 1..65535"},
+      {"127.0.0.1:00065536", "port 65536 is outside 1..65535"},
+      {"h:1234567890123456789012345", "its port of 25 digits is outside 1..65535"},
+      {"127.0.0.1", "it names no port"},
+      {"[::1]", "it names no port"},
+      {"", "it names no port"},
+      {"h:", "its port is not a number from 1 to 65535"},
+      {"h:http", "its port is not a number from 1 to 65535"},
+      {"h:-80", "its port is not a number from 1 to 65535"},
+      {"h:+80", "its port is not a number from 1 to 65535"},
+      {"h:0x50", "its port is not a number from 1 to 65535"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text(SocketBase::PortRefusal(c.text)), c.why) << c.text;
+    if (c.why[0] == '\0') continue;
+    AddressList none;
+    EXPECT_EQ(SocketBase::ResolveAddress(c.text, none), NetFailed) << c.text;
+    EXPECT_EQ(none.count, 0) << c.text;
+  }
+}
+
 TEST(AddressTest, ANewAddressIsTheIPv6LoopbackWithPortZero) {
   IPNetworkAddress address;
   EXPECT_EQ(address.GetFamily(), AF_INET6);

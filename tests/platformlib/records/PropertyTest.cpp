@@ -111,15 +111,42 @@ TEST(NumberKinds, TextFormsAndParsing) {
   EXPECT_EQ(Text(UInt64Property().ToString(&big)), "18446744073709551615");
 
   std::uint8_t u8 = 9;
-  EXPECT_TRUE(UInt8Property().ParseValue("300", u8));
-  EXPECT_EQ(u8, 44);
   EXPECT_TRUE(UInt8Property().ParseValue("0x10", u8));
   EXPECT_EQ(u8, 16);
   EXPECT_FALSE(UInt8Property().ParseValue("", u8));
   EXPECT_EQ(u8, 16);
-  std::uint32_t u32 = 0;
-  EXPECT_TRUE(UInt32Property().ParseValue("4294967297", u32));
-  EXPECT_EQ(u32, 1u);
+  // A number outside the type's range is refused, never kept as its low bits.
+  struct Refused {
+    const char* text;
+    std::function<bool(const char*)> parse;
+  };
+  std::int8_t s8 = 1;
+  std::uint16_t u16 = 2;
+  std::uint32_t u32 = 3;
+  std::int32_t s32 = 4;
+  const Refused refused[] = {
+      {"300", [&](const char* t) { return UInt8Property().ParseValue(t, u8); }},
+      {"256", [&](const char* t) { return UInt8Property().ParseValue(t, u8); }},
+      {"-1", [&](const char* t) { return UInt8Property().ParseValue(t, u8); }},
+      {"128", [&](const char* t) { return Int8Property().ParseValue(t, s8); }},
+      {"-129", [&](const char* t) { return Int8Property().ParseValue(t, s8); }},
+      {"65536", [&](const char* t) { return UInt16Property().ParseValue(t, u16); }},
+      {"0x10000", [&](const char* t) { return UInt16LEProperty().ParseValue(t, u16); }},
+      {"4294967297", [&](const char* t) { return UInt32Property().ParseValue(t, u32); }},
+      {"2147483648", [&](const char* t) { return Int32Property().ParseValue(t, s32); }},
+      {"-2147483649", [&](const char* t) { return Int32Property().ParseValue(t, s32); }},
+  };
+  for (const Refused& r : refused) EXPECT_FALSE(r.parse(r.text)) << r.text;
+  EXPECT_EQ(u8, 16);
+  EXPECT_EQ(s8, 1);
+  EXPECT_EQ(u16, 2);
+  EXPECT_EQ(u32, 3u);
+  EXPECT_EQ(s32, 4);
+  // The ends of each range still read.
+  EXPECT_TRUE(Int8Property().ParseValue("-128", s8));
+  EXPECT_EQ(s8, -128);
+  EXPECT_TRUE(UInt16Property().ParseValue("65535", u16));
+  EXPECT_EQ(u16, 65535);
   std::int32_t i32 = 5;
   EXPECT_FALSE(Int32Property().ParseValue("12abc", i32));
   EXPECT_EQ(i32, 5);
