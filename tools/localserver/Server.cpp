@@ -257,6 +257,15 @@ bool Server::EvictOne(const std::string* address) {
   return false;
 }
 
+void Server::CloseForNewerSession(int id) {
+  std::lock_guard<std::mutex> guard(mThreadsLock);
+  auto found = mThreads.find(id);
+  if (found == mThreads.end() || found->second.done) return;
+  found->second.state->replaced = true;
+  found->second.state->closing = true;
+  Signal(found->second.wake);
+}
+
 int Server::GetPeakOpenCount() {
   std::lock_guard<std::mutex> guard(mThreadsLock);
   return mSlots.Peak();
@@ -297,7 +306,8 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
     if (!link.Handshake(state.closing, limits.handshakeSeconds)) {
       if (!state.closing) mLog.Add(name + "handshake failed: " + link.GetError());
     } else {
-      mLog.Add(name + "connected" + (mContext != nullptr ? " over TLS as " + link.GetServerName() : ""));
+      mLog.Add(name + "connected" +
+               (mContext != nullptr ? " over TLS as " + ShownBytes(link.GetServerName()) : ""));
       FrameDecoder decoder;
       const int dropGeneration = mDropGeneration.load();
       double lastSend = Now();
@@ -388,7 +398,8 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
           auto handler = mHandlers.find(message[0]);
           std::vector<std::string> replies;
           if (handler == mHandlers.end()) {
-            mLog.Add(name + message[0] + " unhandled, " + std::to_string(message.size() - 1) + " bytes");
+            mLog.Add(name + ShownBytes(message.substr(0, 1)) + " unhandled, " +
+                     std::to_string(message.size() - 1) + " bytes");
           } else {
             open = handler->second->OnMessage(session, message.substr(1), replies);
             state.signedIn = session.signedIn;
@@ -420,7 +431,9 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
       }
     }
   }
-  if (state.closing && !mStop) mLog.Add(name + "closed to make room for a new connection");
+  if (state.closing && !mStop)
+    mLog.Add(name + (state.replaced ? "closed: its account signed in on another connection"
+                                    : "closed to make room for a new connection"));
   // Whatever the handlers kept for this connection goes with it.
   for (auto& [letter, handler] : mHandlers) handler->OnClosed(session);
   mLog.Add(name + "closed");

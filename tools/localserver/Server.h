@@ -27,7 +27,9 @@ typedef struct ssl_ctx_st SSL_CTX;
 // the scenario's faults. A connection that sent nothing for the scenario's
 // heartbeat time gets an 'E' message for listener 255. At a connection
 // limit the oldest connection not signed in makes room for the new one, so
-// that links which never sign in cannot keep a player out.
+// that links which never sign in cannot keep a player out; an account signed
+// in on more links than allowed gives up its oldest, so that one account
+// cannot either.
 //
 //   LocalServer::ServerOptions options;
 //   options.stateFolder = "/tmp/state";
@@ -44,7 +46,8 @@ struct Session {
   int id = 0;
   std::string name;  // "[id] ", the prefix of its log lines
   // Set by the handler that signs accounts in: a signed-in connection is
-  // never closed to make room for another.
+  // never closed to make room for another (only for a newer sign-in of its
+  // account).
   bool signedIn = false;
 };
 
@@ -79,6 +82,11 @@ struct ServerLimits {
   // Seconds without a whole message from the client (its keep-alives come
   // every 10 s).
   double idleSeconds = 120.0;
+  // Connections signed in to one account. The client keeps one link; a
+  // further sign-in closes the account's oldest, so that a client whose old
+  // link is not yet seen dead gets in, and one account cannot take the
+  // slots of others.
+  int maxSessionsPerAccount = 1;
 };
 
 struct ServerOptions {
@@ -128,6 +136,9 @@ class Server {
   int GetPeakOpenCount();
   // Closes every open connection from this side (a dropped link).
   void DropConnections();
+  // Closes the connection: its account signed in on a newer one.
+  void CloseForNewerSession(int id);
+  const ServerLimits& GetLimits() const { return mOptions.limits; }
 
  private:
   void AcceptLoop();
@@ -141,6 +152,8 @@ class Server {
     // Ends the connection: the server stops, or it makes room.
     std::atomic<bool> closing{false};
     std::atomic<bool> signedIn{false};
+    // Closed because its account signed in on a newer connection.
+    std::atomic<bool> replaced{false};
   };
   void Serve(int socket, int id, int wake, LinkState& state);
   bool SendReplies(class Link& link, const std::vector<std::string>& replies, const Faults& faults,

@@ -32,12 +32,12 @@ std::string Sha256Hex(const std::string& bytes) {
 
 }  // namespace
 
-std::string ShownBytes(const std::string& bytes) {
+namespace {
+
+// Appends the bytes with each control byte as \xHH.
+void AppendEscaped(std::string& out, const char* bytes, std::size_t count) {
   static const char kDigits[] = "0123456789abcdef";
-  const std::size_t shown = std::min(bytes.size(), kShownBytes);
-  std::string out;
-  out.reserve(shown + 96);
-  for (std::size_t i = 0; i < shown; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x20 || c == 0x7F) {
       out += "\\x";
@@ -47,6 +47,15 @@ std::string ShownBytes(const std::string& bytes) {
       out += static_cast<char>(c);
     }
   }
+}
+
+}  // namespace
+
+std::string ShownBytes(const std::string& bytes) {
+  const std::size_t shown = std::min(bytes.size(), kShownBytes);
+  std::string out;
+  out.reserve(shown + 96);
+  AppendEscaped(out, bytes.data(), shown);
   if (shown < bytes.size())
     out += "... (" + std::to_string(bytes.size()) + " bytes, sha256 " + Sha256Hex(bytes) + ")";
   return out;
@@ -87,9 +96,16 @@ bool ServerLog::WriteTo(const std::string& path, std::size_t maxFileBytes) {
 }
 
 void ServerLog::Add(const std::string& text) {
-  std::string line = text.size() <= kMaxLineBytes
-                         ? text
-                         : text.substr(0, kMaxLineBytes) + "... (" + std::to_string(text.size()) + " bytes)";
+  // Whatever a caller put in, one event stays one line that no terminal
+  // acts on.
+  const std::size_t taken = std::min(text.size(), kMaxLineBytes);
+  std::string line;
+  line.reserve(taken);
+  AppendEscaped(line, text.data(), taken);
+  if (taken < text.size() || line.size() > kMaxLineBytes) {
+    line.resize(std::min(line.size(), kMaxLineBytes));
+    line += "... (" + std::to_string(text.size()) + " bytes)";
+  }
   std::lock_guard<std::mutex> guard(mLock);
   // Each kept line also costs its string and its slot.
   const std::size_t cost = line.size() + sizeof(std::string);

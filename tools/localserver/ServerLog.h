@@ -11,7 +11,9 @@
 // Whatever clients send, the log stays bounded: a line is cut at
 // kMaxLineBytes, memory keeps the last lines up to kKeptBytes, and the file
 // moves to "<file>.1" (replacing an older one) before it would pass its
-// limit, so the two take at most twice the limit on disk.
+// limit, so the two take at most twice the limit on disk. A line holds no
+// control byte: any in it, from whatever a client chose, is written as \xHH,
+// so that a client cannot add lines of its own or drive a terminal.
 
 namespace LocalServer {
 

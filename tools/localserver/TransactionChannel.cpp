@@ -1,6 +1,7 @@
 #include "tools/localserver/TransactionChannel.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "tools/localserver/ServerLog.h"
 #include "tools/localserver/Wire.h"
@@ -41,11 +42,30 @@ void TransactionChannel::AddService(std::unique_ptr<TransactionService> service)
 void TransactionChannel::OnClosed(const Session& session) {
   std::lock_guard<std::mutex> guard(mLock);
   mNonces.erase(mNonces.lower_bound({session.id, 0}), mNonces.lower_bound({session.id + 1, 0}));
+  mRefusedStarts.erase(session.id);
 }
 
 std::size_t TransactionChannel::GetOpenTransactionCount() {
   std::lock_guard<std::mutex> guard(mLock);
   return mNonces.size();
+}
+
+std::size_t TransactionChannel::GetOpenTransactionCount(int session) {
+  std::lock_guard<std::mutex> guard(mLock);
+  return CountOpen(session);
+}
+
+std::size_t TransactionChannel::CountOpen(int session) const {
+  return static_cast<std::size_t>(
+      std::distance(mNonces.lower_bound({session, 0}), mNonces.lower_bound({session + 1, 0})));
+}
+
+void TransactionChannel::Answered(const Session& session, std::uint64_t id) {
+  // A client finishes its transactions only while signed in: one answered
+  // before that would stay open for the link's life.
+  if (session.signedIn) return;
+  std::lock_guard<std::mutex> guard(mLock);
+  mNonces.erase({session.id, id});
 }
 
 bool TransactionChannel::OnMessage(Session& session, const std::string& payload,
@@ -64,11 +84,28 @@ bool TransactionChannel::OnMessage(Session& session, const std::string& payload,
     }
     std::uint64_t id = 0;
     std::uint64_t nonce = 0;
+    std::size_t open = 0;
+    std::uint64_t refused = 0;
     {
       std::lock_guard<std::mutex> guard(mLock);
-      id = mNextID++;
-      nonce = (id * 0x9E3779B97F4A7C15ull) ^ key ^ 0x5A5A5A5A00000000ull;
-      mNonces[{session.id, id}] = nonce;
+      open = CountOpen(session.id);
+      if (open < kMaxOpenPerLink) {
+        id = mNextID++;
+        nonce = (id * 0x9E3779B97F4A7C15ull) ^ key ^ 0x5A5A5A5A00000000ull;
+        mNonces[{session.id, id}] = nonce;
+      } else {
+        refused = ++mRefusedStarts[session.id];
+      }
+    }
+    if (refused > 0) {
+      // Refused: no identity, the accepted flag clear. Logged at the 1st,
+      // 2nd, 4th, ... refusal of the link: a flood of them is a few lines.
+      if ((refused & (refused - 1)) == 0)
+        mServer.GetLog().Add(session.name + "T start key=" + std::to_string(key) + " refused: " +
+                             std::to_string(open) + " open, " + std::to_string(refused) +
+                             " refused on this link");
+      replies.push_back(Writer('T').Uint(kStart, 1).Uint(0, 8).Uint(0, 8).Uint(0, 1).bytes);
+      return true;
     }
     const StartReply reply = mServer.GetScenario().transactions.start;
     mServer.GetLog().Add(session.name + "T start key=" + std::to_string(key) + " id=" + std::to_string(id));
@@ -102,7 +139,7 @@ bool TransactionChannel::OnMessage(Session& session, const std::string& payload,
   }
   if (command == kFinish) {
     mServer.GetLog().Add(session.name + "T finish id=" + std::to_string(id) +
-                         " nonce=" + std::to_string(nonce) + " service=" + std::string(1, service));
+                         " nonce=" + std::to_string(nonce) + " service=" + ShownBytes(std::string(1, service)));
     std::lock_guard<std::mutex> guard(mLock);
     mNonces.erase({session.id, id});
     return true;
@@ -132,7 +169,7 @@ bool TransactionChannel::Request(Session& session, Reader& in, std::vector<std::
   }
   const std::string body = in.Rest();
   mServer.GetLog().Add(session.name + "T request id=" + std::to_string(id) +
-                       " service=" + std::string(1, service) + " bytes=" + std::to_string(body.size()));
+                       " service=" + ShownBytes(std::string(1, service)) + " bytes=" + std::to_string(body.size()));
   {
     std::lock_guard<std::mutex> guard(mLock);
     auto known = mNonces.find({session.id, id});
@@ -150,6 +187,7 @@ bool TransactionChannel::Request(Session& session, Reader& in, std::vector<std::
     std::string answer;
     const int result = own->second->Answer(session, body, answer);
     replies.push_back(Reply(kRequest, id, nonce, result, answer));
+    Answered(session, id);
     return true;
   }
   const std::string payload = script.echo ? body : script.payload;
@@ -188,9 +226,11 @@ bool TransactionChannel::Request(Session& session, Reader& in, std::vector<std::
       replies.push_back(Reply(kRequest, id, nonce, kStream, header + part));
     }
     replies.push_back(Reply(kRequest, id, nonce, script.result, std::string()));
+    Answered(session, id);
     return true;
   }
   replies.push_back(Reply(kRequest, id, nonce, script.result, payload));
+  Answered(session, id);
   return true;
 }
 

@@ -22,7 +22,8 @@
 // server has one. An account whose private data were deleted answers every
 // sign-in with 70 (disabled) until one asks for it with its force flag set;
 // the scenario's Accounts.Disabled disables an account so at its first
-// sign-in in the server's run.
+// sign-in in the server's run. An account is signed in on at most the
+// server's maxSessionsPerAccount links: a further sign-in closes its oldest.
 // The profile service reads and changes accounts through it.
 
 namespace LocalServer {
@@ -79,12 +80,27 @@ class UserChannel final : public ChannelHandler {
   void Register(Session& session, Reader& in, std::vector<std::string>& replies);
   void Signin(Session& session, Reader& in, std::vector<std::string>& replies);
   void LoadAccounts();
-  void SaveAccounts();
+  // With mLock held: the account's line appended to the file, or the file
+  // written anew when that is due.
+  void SaveAccount(const std::string& authID, const Account& account);
+  // With mLock held: every account's line in a new file; false when it
+  // could not be written.
+  bool WriteAllAccounts();
+  static std::string Record(const std::string& authID, const Account& account);
+  // With mLock held: the sessions of the user beyond the per-account limit
+  // once `newest` signed in, oldest first; they are signed out here.
+  std::vector<int> TakeOldestSessions(std::uint64_t userID, int newest);
 
   Server& mServer;
   std::mutex mLock;
   std::map<std::string, Account> mAccounts;  // by auth id
   std::uint64_t mNextUserID = 1;
+  // Lines in the accounts file, superseded ones too.
+  std::size_t mRecords = 0;
+  // The file is written anew no sooner than at this many lines.
+  std::size_t mNextRewrite = 0;
+  // The file ends in part of a line.
+  bool mPartLine = false;
   struct SessionState {
     std::uint64_t userID = 0;
     std::string pendingName;

@@ -29,9 +29,11 @@
 #include "tools/localserver/FrameCodec.h"
 #include "tools/localserver/HttpServer.h"
 #include "tools/localserver/Server.h"
+#include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 #include "tools/localserver/Wire.h"
 #include "tests/tools/localserver/RealWait.h"
+#include "tests/tools/localserver/UserRequests.h"
 
 namespace {
 
@@ -376,7 +378,7 @@ TEST(HttpLimitsTest, PostedBodiesAreKeptOnlyWhenAskedAndTheRecordIsBounded) {
 // A TLS client of the game server that registers and signs in.
 class GameClient {
  public:
-  GameClient(std::uint16_t port, const std::string& caFile) {
+  GameClient(std::uint16_t port, const std::string& caFile, const std::string& serverName = "localhost") {
     mContext = SSL_CTX_new(TLS_client_method());
     SSL_CTX_load_verify_locations(mContext, caFile.c_str(), nullptr);
     SSL_CTX_set_verify(mContext, SSL_VERIFY_PEER, nullptr);
@@ -388,7 +390,7 @@ class GameClient {
       ::setsockopt(mFd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
     }
     mSsl = SSL_new(mContext);
-    SSL_set_tlsext_host_name(mSsl, "localhost");
+    SSL_set_tlsext_host_name(mSsl, serverName.c_str());
     SSL_set1_host(mSsl, "localhost");
     SSL_set_fd(mSsl, mFd);
     mConnected = mFd != -1 && SSL_connect(mSsl) == 1;
@@ -402,21 +404,29 @@ class GameClient {
   // One 'U' request and its reply's payload (letter taken off); empty when
   // none came.
   std::string Ask(const std::string& message) {
-    if (!mConnected) return std::string();
-    const std::string frame = LocalServer::Frame(message, 1);
-    if (SSL_write(mSsl, frame.data(), static_cast<int>(frame.size())) != static_cast<int>(frame.size()))
-      return std::string();
-    LocalServer::FrameDecoder decoder;
-    std::vector<std::string> messages;
-    char buffer[4096];
-    while (messages.empty()) {
+    const std::vector<std::string> replies = AskAll({message}, 'U');
+    return replies.empty() ? std::string() : replies.front().substr(1);
+  }
+
+  // Sends the messages at once and reads as many replies of the letter
+  // (whole, letter first); fewer when the link ended first.
+  std::vector<std::string> AskAll(const std::vector<std::string>& sent, char letter) {
+    std::vector<std::string> replies;
+    if (!mConnected) return replies;
+    std::string frames;
+    for (const std::string& message : sent) frames += LocalServer::Frame(message, 1);
+    if (SSL_write(mSsl, frames.data(), static_cast<int>(frames.size())) != static_cast<int>(frames.size()))
+      return replies;
+    char buffer[16384];
+    while (replies.size() < sent.size()) {
       const int n = SSL_read(mSsl, buffer, sizeof buffer);
-      if (n <= 0 || !decoder.Feed(std::string(buffer, static_cast<std::size_t>(n)), messages))
-        return std::string();
+      std::vector<std::string> messages;
+      if (n <= 0 || !mDecoder.Feed(std::string(buffer, static_cast<std::size_t>(n)), messages)) break;
       // Heartbeats ('E') are not answers.
-      std::erase_if(messages, [](const std::string& m) { return m.empty() || m[0] != 'U'; });
+      for (std::string& m : messages)
+        if (!m.empty() && m[0] == letter) replies.push_back(std::move(m));
     }
-    return messages.front().substr(1);
+    return replies;
   }
 
   bool IsConnected() const { return mConnected; }
@@ -447,40 +457,13 @@ class GameClient {
   // Registers the auth id and signs the account in: true when both
   // succeed.
   bool SignIn(const std::string& authID) {
-    const std::string registered = Ask(LocalServer::Writer('U')
-                                           .Uint(0, 1)
-                                           .Uint(16, 1)
-                                           .Text1L("guest")
-                                           .Text1L("TITLE")
-                                           .Uint(9, 1)
-                                           .Text1L(authID)
-                                           .Text1L("")
-                                           .Text2L("{}")
-                                           .Uint(5, 1)
-                                           .Uint(0, 1)
-                                           .bytes);
+    const std::string registered = Ask(LocalServerTest::RegisterRequest(authID));
     LocalServer::Reader reply(registered);
     const auto result = reply.Uint(1);
     const std::uint64_t user = reply.Uint(8);
     const std::string password = reply.Text(1);
     if (!reply.ok() || (result != 0 && result != 64)) return false;
-    const std::string signedIn = Ask(LocalServer::Writer('U')
-                                         .Uint(1, 1)
-                                         .Uint(16, 1)
-                                         .Uint(3676, 2)
-                                         .Text1L("TITLE")
-                                         .Text1L("1")
-                                         .Uint(user, 8)
-                                         .Text1L(password)
-                                         .Text1L("guest")
-                                         .Text1L(authID)
-                                         .Uint(1, 8)
-                                         .Uint(5, 1)
-                                         .Text1L("en")
-                                         .Uint(9, 1)
-                                         .Uint(0, 1)
-                                         .Uint(0, 1)
-                                         .bytes);
+    const std::string signedIn = Ask(LocalServerTest::SigninRequest(user, password, authID));
     return !signedIn.empty() && signedIn[0] == 0;
   }
 
@@ -489,6 +472,7 @@ class GameClient {
   SSL* mSsl = nullptr;
   int mFd = -1;
   bool mConnected = false;
+  LocalServer::FrameDecoder mDecoder;
 };
 
 class GameServerAbuse : public ::testing::Test {
@@ -513,6 +497,9 @@ class GameServerAbuse : public ::testing::Test {
     auto channel = std::make_unique<LocalServer::UserChannel>(*server);
     users = channel.get();
     server->AddHandler(std::move(channel));
+    auto transactionChannel = std::make_unique<LocalServer::TransactionChannel>(*server);
+    transactions = transactionChannel.get();
+    server->AddHandler(std::move(transactionChannel));
     std::string error;
     ASSERT_TRUE(server->Start(error)) << error;
     threads = ThreadCount();
@@ -546,6 +533,7 @@ class GameServerAbuse : public ::testing::Test {
   LocalServer::ServerLimits limits;
   std::unique_ptr<LocalServer::Server> server;
   LocalServer::UserChannel* users = nullptr;
+  LocalServer::TransactionChannel* transactions = nullptr;
   int threads = 0;
   int mappings = 0;
   long memory = 0;
@@ -609,6 +597,16 @@ TEST_F(GameServerAbuse, AFloodOfConnectionsPastTheLimitLeavesTheServerServing) {
 class GameServerLimits : public GameServerAbuse {
  protected:
   void SetUp() override {}
+  // Eight links from one address, twelve in all; the times far beyond the
+  // test, so that only the limits close a link.
+  void StartSmall() {
+    LocalServer::ServerLimits chosen;
+    chosen.maxConnections = 12;
+    chosen.maxPerAddress = 8;
+    chosen.messageSeconds = 600.0;
+    chosen.idleSeconds = 600.0;
+    Start(chosen);
+  }
 };
 
 // A link that trickles bytes (of a frame, or nothing after its handshake)
@@ -658,13 +656,8 @@ TEST_F(GameServerLimits, ALinkThatTricklesBytesIsClosedAtTheMessageTime) {
 // comes then signs in (the oldest of them makes room), and stays signed in
 // while more of them come.
 TEST_F(GameServerLimits, TricklingLinksAtTheLimitMakeRoomForAPlayerWhoSignsIn) {
-  LocalServer::ServerLimits chosen;
-  chosen.maxConnections = 12;
-  chosen.maxPerAddress = 8;
-  // Far beyond the test: only making room closes a link here.
-  chosen.messageSeconds = 600.0;
-  chosen.idleSeconds = 600.0;
-  Start(chosen);
+  StartSmall();
+  const LocalServer::ServerLimits& chosen = limits;
   std::vector<std::unique_ptr<GameClient>> trickling;
   const auto trickle = [&] {
     trickling.push_back(std::make_unique<GameClient>(server->GetPort(), server->GetCAFile()));
@@ -694,6 +687,130 @@ TEST_F(GameServerLimits, TricklingLinksAtTheLimitMakeRoomForAPlayerWhoSignsIn) {
   }
   trickling.clear();
   ExpectRecovered("device-after-trickle");
+}
+
+// One account signs in on link after link from one address, thrice the
+// address's slots: each sign-in closes the account's older link, so the
+// address never fills. A player whose older link is not yet seen dead
+// signs in on a new one.
+TEST_F(GameServerLimits, OneAccountOnLinkAfterLinkHoldsOneAndAPlayerSignsIn) {
+  StartSmall();
+  const int links = 3 * limits.maxPerAddress;
+  std::vector<std::unique_ptr<GameClient>> hog;
+  for (int i = 0; i < links; ++i) {
+    hog.push_back(std::make_unique<GameClient>(server->GetPort(), server->GetCAFile()));
+    ASSERT_TRUE(hog.back()->SignIn("device-hog")) << i;
+    if (i > 0) {
+      ASSERT_TRUE(hog[static_cast<std::size_t>(i - 1)]->ClosedWithin(30000)) << i;
+    }
+  }
+  GameClient older(server->GetPort(), server->GetCAFile());
+  ASSERT_TRUE(older.SignIn("device-player"));
+  GameClient player(server->GetPort(), server->GetCAFile());
+  EXPECT_TRUE(player.SignIn("device-player"));
+  EXPECT_TRUE(older.ClosedWithin(30000));
+  EXPECT_TRUE(hog.back()->SignIn("device-hog")) << "the newest link of the account stays";
+  EXPECT_EQ(server->GetRefusedCount(), 0);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return server->GetLog().Count("closed: its account signed in on another connection") ==
+                   static_cast<std::size_t>(links) &&
+               users->GetSessionCount() == 2;
+      },
+      30))
+      << users->GetSessionCount() << " sessions";
+  EXPECT_EQ(server->GetLog().Count("closed to make room"), 0u);
+  hog.clear();
+}
+
+// Starts of transactions past a link's bound are refused, on a link signed
+// in or not; a finished one makes room, and so does one answered on a link
+// not signed in (whose client never finishes it). A closed link's go.
+TEST_F(GameServerAbuse, ALinkHoldsABoundedNumberOfOpenTransactions) {
+  const std::size_t bound = LocalServer::TransactionChannel::kMaxOpenPerLink;
+  const std::string start = LocalServer::Writer('T').Uint(0, 1).Uint(7, 8).bytes;
+  struct Started {
+    std::size_t accepted = 0;
+    std::size_t refused = 0;
+    std::uint64_t id = 0;
+    std::uint64_t nonce = 0;
+  };
+  const auto starts = [&](GameClient& client, std::size_t count) {
+    Started out;
+    for (const std::string& reply : client.AskAll(std::vector<std::string>(count, start), 'T')) {
+      LocalServer::Reader in(reply);
+      in.Uint(2);
+      const std::uint64_t id = in.Uint(8);
+      const std::uint64_t nonce = in.Uint(8);
+      const bool accepted = in.Uint(1) == 1;
+      EXPECT_TRUE(in.ok() && in.Remaining() == 0);
+      out.accepted += accepted ? 1 : 0;
+      out.refused += accepted ? 0 : 1;
+      if (accepted) {
+        out.id = id;
+        out.nonce = nonce;
+      } else {
+        EXPECT_EQ(id, 0u);
+      }
+    }
+    return out;
+  };
+  const auto header = [](int command, const Started& started) {
+    return LocalServer::Writer('T').Uint(static_cast<std::uint64_t>(command), 1).Uint(started.id, 8).Uint(
+        started.nonce, 8).Uint('Q', 1);
+  };
+  for (const bool signIn : {false, true}) {
+    SCOPED_TRACE(signIn ? "signed in" : "not signed in");
+    {
+      GameClient client(server->GetPort(), server->GetCAFile());
+      const int session = server->GetAcceptedCount();
+      if (signIn) {
+        ASSERT_TRUE(client.SignIn("device-starts"));
+      }
+      const Started first = starts(client, 3 * bound);
+      EXPECT_EQ(first.accepted, bound);
+      EXPECT_EQ(first.refused, 2 * bound);
+      EXPECT_EQ(transactions->GetOpenTransactionCount(session), bound);
+      // A finish makes room for one more.
+      ASSERT_TRUE(client.SendRaw(LocalServer::Frame(header(2, first).bytes, 1)));
+      const Started second = starts(client, 2);
+      EXPECT_EQ(second.accepted, 1u);
+      EXPECT_EQ(second.refused, 1u);
+      // A request answered: forgotten when the client will not finish it.
+      const std::vector<std::string> answer = client.AskAll({header(1, second).bytes}, 'T');
+      ASSERT_EQ(answer.size(), 1u);
+      EXPECT_EQ(static_cast<unsigned char>(answer[0][18]), 0u) << "answered as scripted";
+      EXPECT_EQ(transactions->GetOpenTransactionCount(session), signIn ? bound : bound - 1);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return transactions->GetOpenTransactionCount() == 0; }, 10));
+  }
+}
+
+// What a client chose (the server name it asked for in TLS, a message's
+// letter) reaches the log escaped: one line each, no control byte in any.
+TEST_F(GameServerAbuse, AServerNameAndLettersOfControlBytesStayOneEscapedLineEach) {
+  GameClient client(server->GetPort(), server->GetCAFile(),
+                    "localhost\n[1] U 1 sign-in user=1 -> 0\x1b]0;owned\x07");
+  ASSERT_TRUE(client.IsConnected());
+  for (const char letter : {'\n', '\r', '\x1b', '\x7f'})
+    ASSERT_TRUE(client.SendRaw(LocalServer::Frame(std::string(1, letter) + "]0;x\x07\n", 1)));
+  // Answered after the letters: they are logged by then.
+  ASSERT_TRUE(client.SignIn("device-escaped"));
+  std::size_t signIns = 0;
+  for (const std::string& line : server->GetLog().GetLines()) {
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        << line;
+    // "[N] U 1 sign-in ...": a line of its own.
+    const std::size_t at = line.find("] U 1 sign-in");
+    signIns += at != std::string::npos && at == line.find(']') ? 1 : 0;
+  }
+  EXPECT_EQ(signIns, 1u) << "only the real one";
+  EXPECT_EQ(server->GetLog().Count(
+                "] connected over TLS as localhost\\x0a[1] U 1 sign-in user=1 -> 0\\x1b]0;owned\\x07"),
+            1u);
+  for (const char* shown : {"\\x0a", "\\x0d", "\\x1b", "\\x7f"})
+    EXPECT_EQ(server->GetLog().Count(std::string("] ") + shown + " unhandled, 6 bytes"), 1u) << shown;
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,43 @@ TEST(ServerLog, AClientsBytesAreShownShortAndOnOneLine) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
     EXPECT_EQ(LocalServer::ShownBytes(c.bytes), c.shown);
   }
+}
+
+// Whatever a caller put in a line (a client's name, letter or server
+// name), it stays one line in memory and in the file, with no control byte.
+TEST(ServerLog, ALineWithControlBytesStaysOneLineWithoutThem) {
+  char folder[] = "/tmp/pinball-server-log-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/server.log";
+  const std::size_t limit = LocalServer::ServerLog::kMaxLineBytes;
+  const struct {
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"[1] connected over TLS as a\n[1] U 1 sign-in -> 0", "[1] connected over TLS as a\\x0a[1] U 1 sign-in -> 0"},
+      {std::string("[2] \x1b]0;title\x07\r\0 unhandled", 26),
+       "[2] \\x1b]0;title\\x07\\x0d\\x00 unhandled"},
+      {"caf\xc3\xa9 \x7f", "caf\xc3\xa9 \\x7f"},
+      // Escaped past the line limit: cut there, with the length it had.
+      {std::string(limit, '\n'),
+       [&] {
+         std::string cut;
+         while (cut.size() < limit) cut += "\\x0a";
+         return cut.substr(0, limit) + "... (" + std::to_string(limit) + " bytes)";
+       }()},
+  };
+  {
+    LocalServer::ServerLog log;
+    ASSERT_TRUE(log.WriteTo(path));
+    for (const auto& c : cases) log.Add(c.text);
+    const std::vector<std::string> lines = log.GetLines();
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].line) << i;
+  }
+  std::string expected;
+  for (const auto& c : cases) expected += c.line + "\n";
+  EXPECT_EQ(ReadAll(path), expected);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/localserver/RealWait.h"
+#include "tests/tools/localserver/UserRequests.h"
 #include "tools/localserver/FrameCodec.h"
+#include "tools/localserver/Wire.h"
 
 namespace {
 
@@ -374,6 +377,193 @@ TEST(ServerProgram, BodiesAndUnknownMessagesLeaveItsMemoryAndItsLogWithinBounds)
   EXPECT_NE(current.find(line), std::string::npos);
   ::kill(pid, SIGTERM);
   int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(folder);
+}
+
+// The game port of a program started with --plain, from its first line.
+int GamePortOf(const std::string& first) {
+  const std::string listening = "listening on localhost:";
+  const std::size_t at = first.find(listening);
+  return at == std::string::npos ? -1 : std::atoi(first.c_str() + at + listening.size());
+}
+
+// A plain link to the game port whose replies a thread of its own reads
+// until the server closes it, handing each message to `take`.
+class PlainLink {
+ public:
+  PlainLink(int port, std::function<void(const std::string&)> take) : mFd(ConnectTo(port)) {
+    if (mFd == -1) return;
+    mReader = std::thread([this, take = std::move(take)] {
+      LocalServer::FrameDecoder decoder;
+      char buffer[65536];
+      for (;;) {
+        const ssize_t n = ::recv(mFd, buffer, sizeof buffer, 0);
+        std::vector<std::string> messages;
+        if (n <= 0 || !decoder.Feed(std::string(buffer, static_cast<std::size_t>(n)), messages)) return;
+        for (const std::string& message : messages) take(message);
+      }
+    });
+  }
+  ~PlainLink() { Close(); }
+  bool IsOpen() const { return mFd != -1; }
+  // Sends the messages, framed, in pieces of a few thousand; false once the
+  // link failed.
+  bool Send(const std::vector<std::string>& messages) {
+    std::string bytes;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      bytes += LocalServer::Frame(messages[i], 1);
+      if (bytes.size() < 65536 && i + 1 < messages.size()) continue;
+      if (::send(mFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+        return false;
+      bytes.clear();
+    }
+    return true;
+  }
+  // Ends the link from this side and waits for the server to close it.
+  void Close() {
+    if (mFd == -1) return;
+    ::shutdown(mFd, SHUT_WR);
+    if (mReader.joinable()) mReader.join();
+    ::close(mFd);
+    mFd = -1;
+  }
+
+ private:
+  int mFd;
+  std::thread mReader;
+};
+
+// Starts of transactions on one link, far more than it may hold: the server
+// refuses those past the link's bound, and its memory stays near where it
+// was while the link is open and after it closed.
+TEST(ServerProgram, StartsPastALinksBoundLeaveItsMemoryWhereItWas) {
+#ifdef PINBALL_UNDER_SANITIZERS
+  constexpr int kStarts = 20000;
+#else
+  constexpr int kStarts = 200000;
+#endif
+  constexpr long kSlackKiB = 16 * 1024;
+  char folder[] = "/tmp/pinball-server-starts-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  pid_t pid = -1;
+  std::string first;
+  ASSERT_TRUE(StartProgram({"--plain", "--state", std::string(folder) + "/state", "--log",
+                            std::string(folder) + "/server.log", "--log-max-bytes", "1048576"},
+                           pid, first));
+  const int port = GamePortOf(first);
+  ASSERT_GT(port, 0) << first;
+  const std::string start = LocalServer::Writer('T').Uint(0, 1).Uint(7, 8).bytes;
+  // Starts on a new link; the accepted ones, and the resident size once all
+  // were answered, before the link closes.
+  const auto flood = [&](int count, long& resident) {
+    std::atomic<int> accepted{0};
+    std::atomic<int> answered{0};
+    PlainLink link(port, [&](const std::string& message) {
+      if (message.size() != 19 || message[0] != 'T') return;
+      accepted += message[18] == 1 ? 1 : 0;
+      ++answered;
+    });
+    EXPECT_TRUE(link.IsOpen() && link.Send(std::vector<std::string>(static_cast<std::size_t>(count), start)));
+    EXPECT_TRUE(WaitUntil([&] { return answered.load() == count; }, 60)) << answered.load();
+    resident = ResidentKiB(pid);
+    link.Close();
+    return accepted.load();
+  };
+  long resident = 0;
+  // The first link's thread and buffers are counted before.
+  EXPECT_EQ(flood(1, resident), 1);
+  const long before = ResidentKiB(pid);
+  long during = 0;
+  EXPECT_EQ(flood(kStarts, during), 64);
+  const long after = ResidentKiB(pid);
+  std::printf("pinball-server resident: %ld KiB before, %ld KiB at %d starts, %ld KiB after\n", before, during,
+              kStarts, after);
+#ifndef PINBALL_UNDER_SANITIZERS
+  // A sanitizer's allocator holds freed memory back: only here is the
+  // resident size the server's own.
+  EXPECT_LT(during - before, kSlackKiB);
+  EXPECT_LT(after - before, kSlackKiB);
+#endif
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::filesystem::remove_all(folder);
+}
+
+// Registrations on one link, the server killed while they come: every
+// account it answered signs in after a restart on the same state folder.
+TEST(ServerProgram, AKillDuringRegistrationsLosesNoAnsweredAccount) {
+#ifdef PINBALL_UNDER_SANITIZERS
+  constexpr int kRegistrations = 1500;
+#else
+  constexpr int kRegistrations = 6000;
+#endif
+  constexpr std::size_t kKillAt = kRegistrations / 3;
+  char folder[] = "/tmp/pinball-server-kill-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string state = std::string(folder) + "/state";
+  const std::string log = std::string(folder) + "/server.log";
+  // A plain server keeps its accounts in a folder that is there.
+  ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+  pid_t pid = -1;
+  std::string first;
+  ASSERT_TRUE(StartProgram({"--plain", "--state", state, "--log", log}, pid, first));
+  int port = GamePortOf(first);
+  ASSERT_GT(port, 0) << first;
+  struct Answered {
+    std::uint64_t user;
+    std::string password;
+  };
+  std::mutex lock;
+  std::vector<Answered> answered;
+  std::vector<std::string> requests;
+  for (int i = 0; i < kRegistrations; ++i)
+    requests.push_back(LocalServerTest::RegisterRequest("device-kill-" + std::to_string(i)));
+  {
+    PlainLink link(port, [&](const std::string& message) {
+      LocalServer::Reader in(message);
+      in.Uint(1);
+      const std::uint64_t result = in.Uint(1);
+      const std::uint64_t user = in.Uint(8);
+      const std::string password = in.Text(1);
+      EXPECT_TRUE(in.ok() && result == 0) << result;
+      std::lock_guard<std::mutex> guard(lock);
+      answered.push_back({user, password});
+      // Killed with registrations still coming.
+      if (answered.size() == kKillAt) ::kill(pid, SIGKILL);
+    });
+    ASSERT_TRUE(link.IsOpen());
+    link.Send(requests);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_GE(answered.size(), kKillAt);
+  std::printf("%zu of %d registrations answered before the kill\n", answered.size(), kRegistrations);
+
+  ASSERT_TRUE(StartProgram({"--plain", "--state", state, "--log", log}, pid, first));
+  port = GamePortOf(first);
+  ASSERT_GT(port, 0) << first;
+  std::atomic<std::size_t> signedIn{0};
+  std::atomic<std::size_t> replies{0};
+  {
+    PlainLink link(port, [&](const std::string& message) {
+      if (message.empty() || message[0] != 'U') return;
+      signedIn += message.size() > 1 && message[1] == 0 ? 1 : 0;
+      ++replies;
+    });
+    std::vector<std::string> signIns;
+    for (std::size_t i = 0; i < answered.size(); ++i)
+      signIns.push_back(LocalServerTest::SigninRequest(answered[i].user, answered[i].password,
+                                                       "device-kill-" + std::to_string(i)));
+    ASSERT_TRUE(link.IsOpen() && link.Send(signIns));
+    EXPECT_TRUE(WaitUntil([&] { return replies.load() == answered.size(); }, 60)) << replies.load();
+  }
+  EXPECT_EQ(signedIn.load(), answered.size());
+  ::kill(pid, SIGTERM);
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   std::filesystem::remove_all(folder);
