@@ -444,7 +444,7 @@ TEST(ServerProgram, StartsPastALinksBoundLeaveItsMemoryWhereItWas) {
 #else
   constexpr int kStarts = 200000;
 #endif
-  constexpr long kSlackKiB = 16 * 1024;
+  [[maybe_unused]] constexpr long kSlackKiB = 16 * 1024;
   char folder[] = "/tmp/pinball-server-starts-XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
   pid_t pid = -1;
