@@ -43,8 +43,8 @@ void skipped(const ParseState& state, const Jy::PureString& field, const char* w
              const Jy::PureString& value) {
   // A file read again (the table a run plays is read beside the scan, and a
   // download rescans every folder) says each of its faults once.
-  warnFileFault(state.fileName, "%n: %n: \"%n\" %n; the line is left out", state.fileName, field, shownValue(value),
-               Jy::PureString(what));
+  warnFileFault(state.fileName, "%n: %n: \"%n\" %n; the line is left out", state.fileName, field,
+                shownValue(value), Jy::PureString(what));
 }
 
 // The key of a line up to its "=" (or the whole line), as the field's name.

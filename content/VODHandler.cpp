@@ -113,8 +113,9 @@ bool VODHandler::CreateFromFS(const Jy::PureString& root, bool checkVersion, Jy:
   const Jy::PureString firstLine(line.data, line.length < 1024 ? line.length : 1024);
   const std::int32_t version = firstLine.isS32() ? firstLine.asS32() : -1;
   if (!firstLine.isS32()) {
-    warnFileFault(name, "%n: version: \"%n\" is not a whole number from -2147483648 to 2147483647; taken as -1",
-                 name, shownValue(firstLine));
+    warnFileFault(name,
+                  "%n: version: \"%n\" is not a whole number from -2147483648 to 2147483647; taken as -1",
+                  name, shownValue(firstLine));
   }
   if (checkVersion && version < mVersion) {
     JY_LOG(log_app, Jy::logNotice, "Catalogue package %n (version %n) is older than the loaded one (%n)",
@@ -199,7 +200,7 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
     // (the shipped and the cached package, and every update, read settings).
     const auto refused = [&name](const char* key, const Jy::PureString& value, const char* range) {
       warnFileFault(name, "%n: %n: \"%n\" is not a whole number %n; the setting is left out", name,
-                   Jy::PureString(key), shownValue(value), Jy::PureString(range));
+                    Jy::PureString(key), shownValue(value), Jy::PureString(range));
     };
     const auto number = [&config, &refused](const char* key, std::int32_t& out) {
       const Jy::ConfigValue* value = config.findConfigValue(key);

@@ -80,7 +80,8 @@ std::string DescribeUrlOrigin(const std::string& url) {
   // reader of the log: such an address is not described at all.
   if (url.empty() || !IsPrintable(url)) return std::string();
   std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+  if (!parsed ||
+      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     return std::string();
   std::string scheme;
   std::string host;

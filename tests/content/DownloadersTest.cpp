@@ -608,8 +608,8 @@ TEST_F(PackageDownloadTest, AReplyWithoutAUsableSizeFailsAtItsHeaderAndLeavesNoP
     bool partialBefore;
   };
   const Case cases[] = {
-      {nullptr, none, false},          {nullptr, none, true},         {"99999999999", unusable, false},
-      {"99999999999", unusable, true}, {"-5", unusable, false},       {"lots", unusable, true},
+      {nullptr, none, false},          {nullptr, none, true},          {"99999999999", unusable, false},
+      {"99999999999", unusable, true}, {"-5", unusable, false},        {"lots", unusable, true},
       {"2147483648", unusable, false}, {"0x80000000", unusable, true},
   };
   struct Kind {
@@ -682,9 +682,9 @@ TEST_F(PackageDownloadTest, AReplyWithoutAUsableSizeFailsAtItsHeaderAndLeavesNoP
       EXPECT_EQ(library.read(kind.file), file);
       std::filesystem::remove(library.file(kind.file));
     }
-    EXPECT_EQ(warnings.take(), (std::vector<std::string>{std::string("download of ") + kind.file + ": " + none,
-                                                         std::string("download of ") + kind.file + ": " +
-                                                             unusable}));
+    EXPECT_EQ(warnings.take(),
+              (std::vector<std::string>{std::string("download of ") + kind.file + ": " + none,
+                                        std::string("download of ") + kind.file + ": " + unusable}));
   }
 }
 
@@ -728,8 +728,11 @@ TEST_F(PackageDownloadTest, RepliesWithoutAFileNeedNoSizeAndWriteNothing) {
             (std::vector<std::string>{"download of VODData.jyp: the reply brings bytes but no file"}));
   // Without bytes it is the answer "nothing newer".
   server.SetRoute(std::string("/none") + LocalServer::DownloadService::kCataloguePath,
-                  {200, LocalServer::WriteDownloadReply(LocalServer::StatusOnlyHeader("noNewVersion"), ""),
-                   LocalServer::HttpRoute::Mode::Normal, 0, {}});
+                  {200,
+                   LocalServer::WriteDownloadReply(LocalServer::StatusOnlyHeader("noNewVersion"), ""),
+                   LocalServer::HttpRoute::Mode::Normal,
+                   0,
+                   {}});
   PlatformLib::PPtr<VODDownloader> nothing(new VODDownloader);
   nothing->download(1);
   ASSERT_TRUE(Finish(*nothing));

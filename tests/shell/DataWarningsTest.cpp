@@ -73,7 +73,8 @@ TEST_F(DataWarnings, AFloodOfOneFilesFaultsCrowdsOutNothing) {
     for (int i = 0; i < 1100; ++i) warnFileFault(flooded, "%n: line%n: \"x\" is not a number", flooded, i);
   }
   EXPECT_EQ(lines(Said()), static_cast<std::size_t>(kFileFaultsSaid));
-  warnFileFault(Jy::PureString("Tables/Other/table.cfg"), Jy::PureString("Tables/Other/table.cfg: year: bad"));
+  warnFileFault(Jy::PureString("Tables/Other/table.cfg"),
+                Jy::PureString("Tables/Other/table.cfg: year: bad"));
   for (int i = 0; i < 2000; ++i) warnRefusal("game server 127.0.0.1:%n: certificate verify failed", i);
   const std::string said = Said();
   EXPECT_NE(said.find("pinball: warning: Tables/Other/table.cfg: year: bad\n"), std::string::npos);

@@ -306,8 +306,7 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
     if (!link.Handshake(state.closing, limits.handshakeSeconds)) {
       if (!state.closing) mLog.Add(name + "handshake failed: " + link.GetError());
     } else {
-      mLog.Add(name + "connected" +
-               (mContext != nullptr ? " over TLS as " + ShownBytes(link.GetServerName()) : ""));
+      mLog.Add(name + "connected" + (mContext != nullptr ? " over TLS as " + link.GetServerName() : ""));
       FrameDecoder decoder;
       const int dropGeneration = mDropGeneration.load();
       double lastSend = Now();
@@ -398,8 +397,7 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
           auto handler = mHandlers.find(message[0]);
           std::vector<std::string> replies;
           if (handler == mHandlers.end()) {
-            mLog.Add(name + ShownBytes(message.substr(0, 1)) + " unhandled, " +
-                     std::to_string(message.size() - 1) + " bytes");
+            mLog.Add(name + message[0] + " unhandled, " + std::to_string(message.size() - 1) + " bytes");
           } else {
             open = handler->second->OnMessage(session, message.substr(1), replies);
             state.signedIn = session.signedIn;

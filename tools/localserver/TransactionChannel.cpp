@@ -101,8 +101,8 @@ bool TransactionChannel::OnMessage(Session& session, const std::string& payload,
       // Refused: no identity, the accepted flag clear. Logged at the 1st,
       // 2nd, 4th, ... refusal of the link: a flood of them is a few lines.
       if ((refused & (refused - 1)) == 0)
-        mServer.GetLog().Add(session.name + "T start key=" + std::to_string(key) + " refused: " +
-                             std::to_string(open) + " open, " + std::to_string(refused) +
+        mServer.GetLog().Add(session.name + "T start key=" + std::to_string(key) +
+                             " refused: " + std::to_string(open) + " open, " + std::to_string(refused) +
                              " refused on this link");
       replies.push_back(Writer('T').Uint(kStart, 1).Uint(0, 8).Uint(0, 8).Uint(0, 1).bytes);
       return true;
@@ -139,7 +139,7 @@ bool TransactionChannel::OnMessage(Session& session, const std::string& payload,
   }
   if (command == kFinish) {
     mServer.GetLog().Add(session.name + "T finish id=" + std::to_string(id) +
-                         " nonce=" + std::to_string(nonce) + " service=" + ShownBytes(std::string(1, service)));
+                         " nonce=" + std::to_string(nonce) + " service=" + std::string(1, service));
     std::lock_guard<std::mutex> guard(mLock);
     mNonces.erase({session.id, id});
     return true;
@@ -169,7 +169,7 @@ bool TransactionChannel::Request(Session& session, Reader& in, std::vector<std::
   }
   const std::string body = in.Rest();
   mServer.GetLog().Add(session.name + "T request id=" + std::to_string(id) +
-                       " service=" + ShownBytes(std::string(1, service)) + " bytes=" + std::to_string(body.size()));
+                       " service=" + std::string(1, service) + " bytes=" + std::to_string(body.size()));
   {
     std::lock_guard<std::mutex> guard(mLock);
     auto known = mNonces.find({session.id, id});

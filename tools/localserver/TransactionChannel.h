@@ -57,7 +57,7 @@ class TransactionChannel final : public ChannelHandler {
   std::mutex mLock;
   std::uint64_t mNextID = 1;
   std::map<std::pair<int, std::uint64_t>, std::uint64_t> mNonces;  // by session and id
-  std::map<int, std::uint64_t> mRefusedStarts;                       // by session
+  std::map<int, std::uint64_t> mRefusedStarts;                     // by session
   std::map<char, std::unique_ptr<TransactionService>> mServices;
 };
 

@@ -431,8 +431,8 @@ void UserChannel::LoadAccounts() {
   mRecords = lines;
   if (begin < text.size() || lines != mAccounts.size()) {
     if (begin < text.size())
-      mServer.GetLog().Add("accounts: passed over a last line cut short (" + std::to_string(text.size() - begin) +
-                           " bytes)");
+      mServer.GetLog().Add("accounts: passed over a last line cut short (" +
+                           std::to_string(text.size() - begin) + " bytes)");
     // Kept as it is, the cut line would take the next one appended.
     mPartLine = !WriteAllAccounts() && begin < text.size();
   }
@@ -454,7 +454,8 @@ void UserChannel::SaveAccount(const std::string& authID, const Account& account)
   const ssize_t written = fd != -1 ? ::write(fd, line.data(), line.size()) : -1;
   if (fd != -1) ::close(fd);
   mPartLine = written > 0 && written != static_cast<ssize_t>(line.size());
-  if (written != static_cast<ssize_t>(line.size())) mServer.GetLog().Add("accounts: cannot append to " + path);
+  if (written != static_cast<ssize_t>(line.size()))
+    mServer.GetLog().Add("accounts: cannot append to " + path);
   ++mRecords;
 }
 

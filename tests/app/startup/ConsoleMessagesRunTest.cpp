@@ -150,11 +150,11 @@ TEST_F(ConsoleMessages, AFloodOfBadLinesIsBoundedAndARefusalStillShows) {
   for (int i = 0; i < 1100; ++i) text += "leaderboardId_3min=bad" + std::to_string(i) + "\n";
   write(cfg, text);
   std::string out, err;
-  EXPECT_EQ(runPinballApart("--headless --frames 30 --size 48x64 --setting CatalogueDownloadURL=ftp://x/"
-                            " --table '" + dir_ + "/demo/table'",
-                            dir_, out, err),
-            0)
-      << out << err;
+  const std::string arguments =
+      "--headless --frames 30 --size 48x64 --setting CatalogueDownloadURL=ftp://x/"
+      " --table '" +
+      dir_ + "/demo/table'";
+  EXPECT_EQ(runPinballApart(arguments, dir_, out, err), 0) << out << err;
   EXPECT_EQ(count(err, "pinball: warning: " + cfg + ": leaderboardId_3min: \"bad"), 20u) << err;
   EXPECT_EQ(count(err, "pinball: warning: ... and 1080 more in " + cfg + "\n"), 1u) << err;
   EXPECT_EQ(count(err, "pinball: warning: setting CatalogueDownloadURL ignored: "), 1u) << err;

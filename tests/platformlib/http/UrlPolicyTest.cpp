@@ -75,7 +75,8 @@ using RedirectTest = HttpTest::HttpFixture;
 TEST_F(RedirectTest, ARefusedRedirectNamesNoMoreThanItsOrigin) {
   for (const JyTest::RefusedRedirect& c : JyTest::RefusedRedirects()) {
     SCOPED_TRACE(c.said);
-    server.SetRoute("/moved", {302, "", LocalServer::HttpRoute::Mode::Normal, 0, {"Location: " + c.location}});
+    server.SetRoute("/moved",
+                    {302, "", LocalServer::HttpRoute::Mode::Normal, 0, {"Location: " + c.location}});
     const std::string url = server.Url("/moved");
     PlatformLib::PPtr<PlatformLib::IphoneHTTP> http = new PlatformLib::IphoneHTTP(
         Jy::PureString(url.c_str(), static_cast<std::int32_t>(url.size())), nullptr);

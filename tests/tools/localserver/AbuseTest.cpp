@@ -26,14 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/localserver/RealWait.h"
+#include "tests/tools/localserver/UserRequests.h"
 #include "tools/localserver/FrameCodec.h"
 #include "tools/localserver/HttpServer.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/TransactionChannel.h"
 #include "tools/localserver/UserChannel.h"
 #include "tools/localserver/Wire.h"
-#include "tests/tools/localserver/RealWait.h"
-#include "tests/tools/localserver/UserRequests.h"
 
 namespace {
 
@@ -756,8 +756,11 @@ TEST_F(GameServerAbuse, ALinkHoldsABoundedNumberOfOpenTransactions) {
     return out;
   };
   const auto header = [](int command, const Started& started) {
-    return LocalServer::Writer('T').Uint(static_cast<std::uint64_t>(command), 1).Uint(started.id, 8).Uint(
-        started.nonce, 8).Uint('Q', 1);
+    return LocalServer::Writer('T')
+        .Uint(static_cast<std::uint64_t>(command), 1)
+        .Uint(started.id, 8)
+        .Uint(started.nonce, 8)
+        .Uint('Q', 1);
   };
   for (const bool signIn : {false, true}) {
     SCOPED_TRACE(signIn ? "signed in" : "not signed in");
@@ -798,9 +801,9 @@ TEST_F(GameServerAbuse, AServerNameAndLettersOfControlBytesStayOneEscapedLineEac
   ASSERT_TRUE(client.SignIn("device-escaped"));
   std::size_t signIns = 0;
   for (const std::string& line : server->GetLog().GetLines()) {
-    EXPECT_TRUE(std::none_of(line.begin(), line.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
-        << line;
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    })) << line;
     // "[N] U 1 sign-in ...": a line of its own.
     const std::size_t at = line.find("] U 1 sign-in");
     signIns += at != std::string::npos && at == line.find(']') ? 1 : 0;

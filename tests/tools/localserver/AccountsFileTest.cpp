@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/localserver/UserRequests.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/ServerLog.h"
 #include "tools/localserver/UserChannel.h"
 #include "tools/localserver/Wire.h"
-#include "tests/tools/localserver/UserRequests.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ class AccountsFile : public ::testing::Test {
   // The result of a registration on the session.
   int RegisterOn(LocalServer::Session& session, const std::string& authID) {
     std::vector<std::string> replies;
-    users->OnMessage(session, LocalServerTest::RegisterRequest(authID, "secret-" + authID).substr(1), replies);
+    users->OnMessage(session, LocalServerTest::RegisterRequest(authID, "secret-" + authID).substr(1),
+                     replies);
     return replies.size() == 1 && replies[0].size() > 1 ? static_cast<unsigned char>(replies[0][1]) : -1;
   }
 
@@ -156,10 +157,12 @@ TEST_F(AccountsFile, ALastLineCutShortLosesNoEarlierAccountNorALaterOne) {
 // that no longer count.
 TEST_F(AccountsFile, ALaterLineStandsAndEarlierFormsLoad) {
   using LocalServer::HexText;
-  const std::string oldest =
-      "5 " + HexText("device-old") + " " + HexText("pw") + " " + HexText("auth") + " " + HexText("Old") + "\n";
-  { std::ofstream(File(), std::ios::binary) << Line(1, "device-a", "Ann", "") << oldest
-                                              << Line(1, "device-a", "Annie", "7:gc-a\n"); }
+  const std::string oldest = "5 " + HexText("device-old") + " " + HexText("pw") + " " + HexText("auth") +
+                             " " + HexText("Old") + "\n";
+  {
+    std::ofstream(File(), std::ios::binary)
+        << Line(1, "device-a", "Ann", "") << oldest << Line(1, "device-a", "Annie", "7:gc-a\n");
+  }
   Open();
   EXPECT_EQ(users->GetAccountCount(), 2u);
   LocalServer::UserChannel::Account a;

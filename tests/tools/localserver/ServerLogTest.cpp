@@ -116,9 +116,9 @@ TEST(ServerLog, ALineWithControlBytesStaysOneLineWithoutThem) {
     std::string text;
     std::string line;
   } cases[] = {
-      {"[1] connected over TLS as a\n[1] U 1 sign-in -> 0", "[1] connected over TLS as a\\x0a[1] U 1 sign-in -> 0"},
-      {std::string("[2] \x1b]0;title\x07\r\0 unhandled", 26),
-       "[2] \\x1b]0;title\\x07\\x0d\\x00 unhandled"},
+      {"[1] connected over TLS as a\n[1] U 1 sign-in -> 0",
+       "[1] connected over TLS as a\\x0a[1] U 1 sign-in -> 0"},
+      {std::string("[2] \x1b]0;title\x07\r\0 unhandled", 26), "[2] \\x1b]0;title\\x07\\x0d\\x00 unhandled"},
       {"caf\xc3\xa9 \x7f", "caf\xc3\xa9 \\x7f"},
       // Escaped past the line limit: cut there, with the length it had.
       {std::string(limit, '\n'),

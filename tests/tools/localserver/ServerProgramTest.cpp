@@ -478,8 +478,8 @@ TEST(ServerProgram, StartsPastALinksBoundLeaveItsMemoryWhereItWas) {
   long during = 0;
   EXPECT_EQ(flood(kStarts, during), 64);
   const long after = ResidentKiB(pid);
-  std::printf("pinball-server resident: %ld KiB before, %ld KiB at %d starts, %ld KiB after\n", before, during,
-              kStarts, after);
+  std::printf("pinball-server resident: %ld KiB before, %ld KiB at %d starts, %ld KiB after\n", before,
+              during, kStarts, after);
 #ifndef PINBALL_UNDER_SANITIZERS
   // A sanitizer's allocator holds freed memory back: only here is the
   // resident size the server's own.
