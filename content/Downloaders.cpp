@@ -249,15 +249,17 @@ void cDownloaderBase::didReceiveData(const std::uint8_t* data, std::int32_t leng
     }
     if (!hadHeader && mReader.IsHeaderComplete()) {
       TakeHeader();
+      // The header alone may fail the download, before the partial file is
+      // weighed against the stated size: a reply that fails there (a table's
+      // that is not "ok") leaves the partial file as it was.
+      OnHeader();
+      if (m_status != StatusRunning || !mConnectionOpen) return;
       // A partial file already longer than the stated size (left from
       // another version, say) cannot become the file.
       if (WouldPassSize(0)) {
         FailOverLong(false);
         return;
       }
-      OnHeader();
-      // The header alone may fail the download.
-      if (m_status != StatusRunning || !mConnectionOpen) return;
     }
     if (payloadLength == 0) continue;
     if (WouldPassSize(payloadLength)) {
@@ -455,6 +457,11 @@ void JXTableDownloader::Fail(const char* key, std::int32_t code) {
   m_ErrorCode = code;
 }
 
+void JXTableDownloader::FailNotOk() {
+  JY_LOG(log_app, Jy::logWarning, "Table download of %n: the server did not answer \"ok\"", m_localPath);
+  Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorStatus);
+}
+
 void JXTableDownloader::OnBadPrefix() { Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorBadReply); }
 
 void JXTableDownloader::OnConnectionError() { Fail("DOWNLOAD_ERROR_GENERAL", kErrorGeneral); }
@@ -462,21 +469,19 @@ void JXTableDownloader::OnConnectionError() { Fail("DOWNLOAD_ERROR_GENERAL", kEr
 void JXTableDownloader::OnOverLong() { Fail("DOWNLOAD_CORRUPT", kErrorCorrupt); }
 
 void JXTableDownloader::OnHeader() {
-  const bool ok = Download::ReadStatus(GetHeader()) == Jy::PureString("ok");
+  if (Download::ReadStatus(GetHeader()) != Jy::PureString("ok")) {
+    // Whatever size it states, what follows is no part of the table: an
+    // error's bytes in the partial file would be resumed on top of. Nothing
+    // of it is written, so the partial file stays as it was.
+    FailNotOk();
+    return;
+  }
   if (GetStatedSize() >= 0) {
-    if (ok) m_size = GetStatedSize();
+    m_size = GetStatedSize();
     return;
   }
-  if (ok) {
-    RefuseSizeless();
-    Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
-    return;
-  }
-  // A reply that is not "ok" fails at its end anyway; without a size its
-  // bytes would go to the partial file without bound. Nothing of it is
-  // written, so the partial file stays as it was.
-  JY_LOG(log_app, Jy::logWarning, "Table download of %n: the server did not answer \"ok\"", m_localPath);
-  Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorStatus);
+  RefuseSizeless();
+  Fail("DOWNLOAD_CORRUPT", kErrorCorrupt);
 }
 
 void JXTableDownloader::OnPayloadWritten() {
@@ -487,9 +492,9 @@ void JXTableDownloader::OnPayloadWritten() {
 }
 
 void JXTableDownloader::OnReplyEnd() {
+  // A reply that ended before its header was whole.
   if (Download::ReadStatus(GetHeader()) != Jy::PureString("ok")) {
-    JY_LOG(log_app, Jy::logWarning, "Table download of %n: the server did not answer \"ok\"", m_localPath);
-    Fail("DOWNLOAD_UNKNOWN_ERROR", kErrorStatus);
+    FailNotOk();
     return;
   }
   std::int32_t size = 0;

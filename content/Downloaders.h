@@ -27,8 +27,9 @@
 // no usable size (none, not a number, outside 0 to 2^31 - 1) fails at its
 // header, before any of its bytes are written, unless it carries no file (a
 // package's "noNewVersion", which then fails if bytes follow): nothing would
-// bound what it appends. Its partial file goes, except that of a table reply
-// that is not "ok", which is left as it was. A partial file that cannot be
+// bound what it appends. Its partial file goes. A table reply that is not
+// "ok" fails at its header too, whatever size it states, and leaves the
+// partial file exactly as it was. A partial file that cannot be
 // resumed (unopenable, or beyond what an offset can say) is removed and the
 // download starts afresh; a failed download leaves no empty partial file of
 // its own making. Addresses are https, or plain http to this machine only; a
@@ -231,6 +232,8 @@ class JXTableDownloader : public cDownloaderBase {
 
  private:
   void Fail(const char* key, std::int32_t code);
+  // The reply's status is not "ok"; the partial file stays.
+  void FailNotOk();
 };
 
 // The catalogue and notification package downloaders: the same protocol for

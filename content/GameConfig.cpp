@@ -6,7 +6,9 @@
 #include "gui/ConfigSerializer.h"
 #include "gui/GUIConfigLoader.h"
 #include "jy/core/Config.h"
+#include "platformlib/net/Socket.h"
 #include "shell/AppLog.h"
+#include "shell/DataWarnings.h"
 
 cGameConfig gGameConfig;
 
@@ -103,6 +105,10 @@ void cGameConfig::ResetToDefault() {
 void cGameConfig::Init() {
   ResetToDefault();
   LoadFrom(kConfigFile);
+  // Checked here, once, under this file's name: the catalogue starts from
+  // these and checks only the settings it holds itself.
+  if (!acceptServerPort(kConfigFile, serverPort)) serverPort = 0;
+  if (!acceptServerAddress(kConfigFile, regServerIP)) regServerIP = Jy::String();
   loaded = true;
   if (!appendPreviewTables(kPreviewTablesFile, nullptr, previewTables)) {
     JY_LOG(log_app, Jy::logNotice, "No built-in catalogue entries (%n)", kPreviewTablesFile);
@@ -127,4 +133,19 @@ bool cGameConfig::LoadFrom(const Jy::PureString& path, Jy::FileSystem* fileSyste
   serializer.ReleaseFiles();
   loader.ReleaseConfig(*config);
   return true;
+}
+
+bool acceptServerPort(const Jy::PureString& file, std::int32_t port) {
+  if (port >= 0 && port <= 65535) return true;
+  warnFileFault(file, "%n: ServerPort: \"%n\" is not a whole number from 0 to 65535; the setting is left out",
+                file, port);
+  return false;
+}
+
+bool acceptServerAddress(const Jy::PureString& file, const Jy::PureString& address) {
+  if (address.length == 0) return true;
+  const Jy::String why = PlatformLib::SocketBase::PortRefusal(address);
+  if (why.length == 0) return true;
+  warnFileFault(file, "%n: RegServerIP: %n; the setting is left out", file, why);
+  return false;
 }

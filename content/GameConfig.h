@@ -68,7 +68,8 @@ class cGameConfig {
   // Back to the defaults, then the configuration, the built-in catalogue
   // entries and the football meta-game, each through the engine file system.
   // A missing or broken file leaves its part at the defaults, logged; the
-  // configuration counts as loaded either way.
+  // configuration counts as loaded either way. A server port or address
+  // that cannot serve is left at its default (0, none), said once.
   void Init();
   // Reads an object configuration over the current values through the file
   // system (the engine's when null); false, logged, when it is missing or
@@ -85,3 +86,14 @@ class cGameConfig {
 };
 
 extern cGameConfig gGameConfig;
+
+// The checks of the server settings, shared by the game configuration and
+// the catalogue, which each check what they set themselves. False, said once
+// a run naming the file, for a value that cannot serve: the setting is then
+// left out.
+// The football meta-game server's port; 0 names none.
+bool acceptServerPort(const Jy::PureString& file, std::int32_t port);
+// The game server's "host:port"; empty names none. A port the resolver would
+// wrap is refused before any lookup (the warning shows no address: it may
+// carry a password).
+bool acceptServerAddress(const Jy::PureString& file, const Jy::PureString& address);

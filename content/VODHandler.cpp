@@ -12,7 +12,6 @@
 #include "jy/io/FileSystem.h"
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/SimpleMemoryFileSystem.h"
-#include "platformlib/net/Socket.h"
 #include "shell/AppLog.h"
 #include "shell/DataWarnings.h"
 #include "shell/GameFlow.h"
@@ -191,10 +190,12 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
       JY_LOG(log_app, Jy::logWarning, "Catalogue settings %n skipped: %n", name, messages.messages);
       continue;
     }
-    // A setting is taken only with the right kind of value.
+    // A setting is taken only with the right kind of value; true when it was.
     const auto text = [&config](const char* key, Jy::String& out) {
       const Jy::ConfigValue* value = config.findConfigValue(key);
-      if (value != nullptr && value->isText()) out = value->text();
+      if (value == nullptr || !value->isText()) return false;
+      out = value->text();
+      return true;
     };
     // A number that is not of its kind is left out, and said so once a run
     // (the shipped and the cached package, and every update, read settings).
@@ -204,12 +205,13 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
     };
     const auto number = [&config, &refused](const char* key, std::int32_t& out) {
       const Jy::ConfigValue* value = config.findConfigValue(key);
-      if (value == nullptr || !value->isText()) return;
-      if (value->text().isS32()) {
-        out = value->text().asS32();
-      } else {
+      if (value == nullptr || !value->isText()) return false;
+      if (!value->text().isS32()) {
         refused(key, value->text(), "from -2147483648 to 2147483647");
+        return false;
       }
+      out = value->text().asS32();
+      return true;
     };
     // An address or a port: an unsigned number (an IPv4 address above
     // 0x7FFFFFFF), or a signed one taken as its 32 bits.
@@ -232,27 +234,14 @@ void VODHandler::applySettings(const Jy::PureString& root, Jy::FileSystem* fileS
     applyEula(config);
     number("AppVersion", mAppVersion);
     text("StrServerIP", mStrServerIP);
-    // The meta-game server's port; 0 names none.
-    std::int32_t serverPort = mServerPort;
-    number("ServerPort", serverPort);
-    if (serverPort >= 0 && serverPort <= 65535) {
-      mServerPort = serverPort;
-    } else {
-      refused("ServerPort", config.findConfigValue("ServerPort")->text(), "from 0 to 65535");
-    }
+    // The server settings are checked only when the package holds them:
+    // what they start from was checked where it came from.
+    std::int32_t serverPort = 0;
+    if (number("ServerPort", serverPort) && acceptServerPort(name, serverPort)) mServerPort = serverPort;
     text("GameServerIP", mGameServerIP);
-    // The game server's "host:port": one whose port the resolver would wrap
-    // is left out before any lookup (the warning shows no address: it may
-    // carry a password).
-    Jy::String regServerIP = mRegServerIP;
-    text("RegServerIP", regServerIP);
-    const Jy::String why =
-        regServerIP.length > 0 ? PlatformLib::SocketBase::PortRefusal(regServerIP) : Jy::String();
-    if (why.length == 0) {
+    Jy::String regServerIP;
+    if (text("RegServerIP", regServerIP) && acceptServerAddress(name, regServerIP))
       mRegServerIP = regServerIP;
-    } else {
-      warnFileFault(name, "%n: RegServerIP: %n; the setting is left out", name, why);
-    }
     unsignedNumber("OldGameServerIP", mOldGameServerIP);
     unsignedNumber("OldGameServerPort", mOldGameServerPort);
     number("GameVersion", mGameVersion);

@@ -2,7 +2,8 @@
 // settings, catalogue entries (built by class name, with icons), server list,
 // football and consent files. 0xFF bytes split the input into those parts in
 // that order; every icon name finds the last part. Loading never reaches the
-// fatal stop and keeps every list within its bounds.
+// fatal stop, keeps every list within its bounds and the server settings
+// usable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "jy/io/FileSystem_General.h"
 #include "jy/io/InputStream.h"
 #include "jy/render/BitmapRepository.h"
+#include "platformlib/net/Socket.h"
 
 namespace {
 
@@ -89,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const Jy::String& server : handler.GetDLCServers()) {
         if (server.length > VODHandler::kMaxServerLineBytes) std::abort();
       }
+      // The server settings hold only what can serve.
+      if (handler.GetServerPort() < 0 || handler.GetServerPort() > 65535) std::abort();
+      const Jy::String& address = handler.GetRegServerIP();
+      if (address.length > 0 && PlatformLib::SocketBase::PortRefusal(address).length > 0) std::abort();
       for (const cFootballMetaGame::sTeam& team : gGameConfig.footballMetaGame.teams) {
         if (team.name.length > cFootballMetaGame::kMaxTextBytes) std::abort();
       }

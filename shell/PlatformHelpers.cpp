@@ -3,6 +3,7 @@
 #include <string>
 
 #include "jy/io/FilenameNormalizer.h"
+#include "platformlib/http/UrlPolicy.h"
 #include "platformlib/system/PlatformServices.h"
 #include "shell/AppLog.h"
 
@@ -130,16 +131,19 @@ AddressAsked& addressAsked() {
 }  // namespace
 
 bool openURL(const Jy::PureString& url) {
-  // The query may carry a one-time sign-in token or the device's
-  // identifiers (the personal-data page): only the address before it is
-  // logged or kept.
-  std::int32_t shown = 0;
-  while (shown < url.length && url.data[shown] != '?' && url.data[shown] != '#') ++shown;
-  const bool opened = PlatformLib::platformServices().openUrl(toStd(url));
-  addressAsked().address = toStd(Jy::PureString(url.data, shown));
+  const std::string address = toStd(url);
+  // Links come from outside data: their user information may hold a
+  // password, their query a one-time sign-in token or the device's
+  // identifiers (the personal-data page), their fragment a token. Only the
+  // scheme, host, port and path are logged or kept.
+  std::string shown = PlatformLib::DescribeUrlPage(address);
+  if (shown.empty()) shown = "an address that cannot be shown";
+  const bool opened = PlatformLib::platformServices().openUrl(address);
+  addressAsked().address = shown;
   addressAsked().opened = opened;
   if (opened) return true;
-  JY_LOG(log_app, Jy::logWarning, "Cannot open %n", Jy::PureString(url.data, shown));
+  JY_LOG(log_app, Jy::logWarning, "Cannot open %n",
+         Jy::PureString(shown.data(), static_cast<std::int32_t>(shown.size())));
   return false;
 }
 

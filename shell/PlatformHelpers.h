@@ -60,9 +60,9 @@ bool isOtherAudioPlaying();
 // Hands the address to the browser; false (logged) when it was refused or
 // nothing could open it.
 bool openURL(const Jy::PureString& url);
-// The last address handed to the browser in this run, cut before its query
-// (which may carry a one-time token), and whether it opened; empty when
-// none was.
+// The last address handed to the browser in this run, by its scheme, host,
+// port and path only (its user information, query and fragment may carry a
+// password or a token), and whether it opened; empty when none was.
 std::string lastAddressAsked(bool& opened);
 bool PlayYoutube(const Jy::PureString& url);
 // Opens the application's page in the store for a review; false without a

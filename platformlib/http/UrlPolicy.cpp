@@ -37,6 +37,28 @@ bool IsPrintable(const std::string& text) {
   return true;
 }
 
+// The address's scheme, host and port, then its path when asked for.
+std::string DescribeUrl(const std::string& url, bool withPath) {
+  // The parser takes some control characters apart differently from a
+  // reader of the log: such an address is not described at all.
+  if (url.empty() || !IsPrintable(url)) return std::string();
+  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed ||
+      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return std::string();
+  std::string scheme;
+  std::string host;
+  std::string port;
+  std::string path;
+  if (!Part(parsed.get(), CURLUPART_SCHEME, scheme) || !Part(parsed.get(), CURLUPART_HOST, host) ||
+      host.empty() || !IsPrintable(scheme) || !IsPrintable(host))
+    return std::string();
+  std::string described = Lower(scheme) + "://" + host;
+  if (Part(parsed.get(), CURLUPART_PORT, port) && IsPrintable(port)) described += ":" + port;
+  if (withPath && Part(parsed.get(), CURLUPART_PATH, path) && IsPrintable(path)) described += path;
+  return described;
+}
+
 }  // namespace
 
 bool IsLoopbackHost(const std::string& host) {
@@ -75,24 +97,9 @@ eUrlVerdict CheckTransferUrl(const std::string& url) {
   return eUrlVerdict::Allowed;
 }
 
-std::string DescribeUrlOrigin(const std::string& url) {
-  // The parser takes some control characters apart differently from a
-  // reader of the log: such an address is not described at all.
-  if (url.empty() || !IsPrintable(url)) return std::string();
-  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (!parsed ||
-      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return std::string();
-  std::string scheme;
-  std::string host;
-  std::string port;
-  if (!Part(parsed.get(), CURLUPART_SCHEME, scheme) || !Part(parsed.get(), CURLUPART_HOST, host) ||
-      host.empty() || !IsPrintable(scheme) || !IsPrintable(host))
-    return std::string();
-  std::string origin = Lower(scheme) + "://" + host;
-  if (Part(parsed.get(), CURLUPART_PORT, port) && IsPrintable(port)) origin += ":" + port;
-  return origin;
-}
+std::string DescribeUrlOrigin(const std::string& url) { return DescribeUrl(url, false); }
+
+std::string DescribeUrlPage(const std::string& url) { return DescribeUrl(url, true); }
 
 const char* DescribeUrlVerdict(eUrlVerdict verdict) {
   switch (verdict) {

@@ -27,6 +27,10 @@ const char* DescribeUrlVerdict(eUrlVerdict verdict);
 // hold a password or a token. Empty when it cannot be parsed or its host
 // holds a byte that is not printable.
 std::string DescribeUrlOrigin(const std::string& url);
+// The same followed by the address's path ("https://example.org:8443/a/b"),
+// for the lines that say which page was asked for; never its user
+// information, query or fragment.
+std::string DescribeUrlPage(const std::string& url);
 // True for "localhost", an address in 127.0.0.0/8 and "::1" (bracketed or
 // not).
 bool IsLoopbackHost(const std::string& host);

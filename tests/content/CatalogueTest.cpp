@@ -314,6 +314,88 @@ TEST_F(CatalogueTest, NarrowFieldsAndPortsRefuseWhatTheirTypeCannotHold) {
   EXPECT_TRUE(data.messages.empty()) << data.messages[0];
 }
 
+// The server settings are checked where they come from: the game
+// configuration's once as it loads, under its own name, falling back to none
+// (port 0, no address); the catalogue's only when it holds the key, which
+// otherwise keeps what the configuration gave. No warning shows an address.
+TEST_F(CatalogueTest, ServerSettingsAreCheckedWhereTheyComeFrom) {
+  const std::string game = "game_cfg.jyp|Config.cfg: ";
+  const std::string catalogue = "VODData.jyp|Config.cfg: ";
+  const auto port = [](const std::string& file, const char* value) {
+    return file + "ServerPort: \"" + value +
+           "\" is not a whole number from 0 to 65535; the setting is left out";
+  };
+  const auto address = [](const std::string& file, const char* why) {
+    return file + "RegServerIP: " + why + "; the setting is left out";
+  };
+  const char* const gameIn = "ServerPort = 4242 RegServerIP = \"game:7000\"";
+  const char* const catalogueIn = "ServerPort = 77\nRegServerIP = \"cat:7001\"\n";
+  const char* const catalogueOut = "ServerPort = 70000\nRegServerIP = \"player:secret@cat:70000\"\n";
+  struct Case {
+    const char* game;
+    const char* catalogue;
+    std::int32_t port;
+    const char* address;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {gameIn, "", 4242, "game:7000", {}},
+      {gameIn, catalogueIn, 77, "cat:7001", {}},
+      {gameIn,
+       catalogueOut,
+       4242,
+       "game:7000",
+       {port(catalogue, "70000"), address(catalogue, "port 70000 is outside 1..65535")}},
+      // A catalogue without the keys once read a key it did not have.
+      {"ServerPort = 70000 RegServerIP = \"player:secret@game:70000\"",
+       "",
+       0,
+       "",
+       {port(game, "70000"), address(game, "port 70000 is outside 1..65535")}},
+      {"ServerPort = -1 RegServerIP = \"game:65536\"",
+       catalogueIn,
+       77,
+       "cat:7001",
+       {port(game, "-1"), address(game, "port 65536 is outside 1..65535")}},
+      {"ServerPort = 65536 RegServerIP = \"player:secret@game\"",
+       catalogueOut,
+       0,
+       "",
+       {port(game, "65536"), address(game, "its port is not a number from 1 to 65535"),
+        port(catalogue, "70000"), address(catalogue, "port 70000 is outside 1..65535")}},
+      // Each key on its own.
+      {"ServerPort = 70000 RegServerIP = \"game:7000\"",
+       "RegServerIP = \"cat:7001\"\n",
+       0,
+       "cat:7001",
+       {port(game, "70000")}},
+      {"ServerPort = 4242 RegServerIP = \"game:0\"",
+       "ServerPort = 77\n",
+       77,
+       "",
+       {address(game, "port 0 is outside 1..65535")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.game) + " | " + c.catalogue);
+    files_.files.clear();
+    put("game_cfg.jyp|Config.cfg", std::string("Config = { ") + c.game + " }\n");
+    put("VODData.jyp|version.txt", "1");
+    put("VODData.jyp|Config.cfg", c.catalogue);
+    forgetDataWarnings();
+    JyTest::LogCapture data(log_data);
+    gGameConfig.Init();
+    VODHandler handler;
+    handler.SetCachedPackagePath("cache/VODData.jyp");
+    handler.Init();
+    ASSERT_EQ(handler.GetVersion(), 1);
+    EXPECT_EQ(handler.GetServerPort(), c.port);
+    EXPECT_EQ(str(handler.GetRegServerIP()), c.address);
+    EXPECT_EQ(data.messages, c.warnings);
+    for (const std::string& message : data.messages)
+      EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+  }
+}
+
 TEST_F(CatalogueTest, ACachedPackageOfTheSameVersionLoadsAfterTheShippedOne) {
   put("VODData.jyp|version.txt", "4");
   put("VODData.jyp|PreviewTables.cfg", "A = { Class = cPreviewTableInfo ContextID = 1 }\n");

@@ -106,6 +106,56 @@ TEST_F(TableDownloadTest, ADroppedLinkResumesFromThePartialFile) {
   EXPECT_EQ(library.read("t.jyp"), bytes);
 }
 
+// A table reply that is not "ok" fails at its header whatever size it
+// states: none of its bytes reach the partial file, which stays byte for
+// byte as it was (none, or shorter or longer than the stated size), and the
+// next start resumes it into the whole table at once.
+TEST_F(TableDownloadTest, AReplyThatIsNotOkWritesNothingWhateverSizeItStates) {
+  const std::string table = Bytes(3000, 9);
+  const std::string error = "no such t!";
+  struct Case {
+    const char* status;
+    std::uint64_t size;
+    std::size_t partial;
+  };
+  const Case cases[] = {
+      {"fail", error.size(), 0},
+      {"fail", error.size(), 4},
+      {"fail", 2, 4},
+      {"OK", table.size(), 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.status) + " of " + std::to_string(c.size) + " after " +
+                 std::to_string(c.partial));
+    std::filesystem::remove(library.file("t.jyp"));
+    std::filesystem::remove(library.file("t.jyp.tmp"));
+    if (c.partial > 0) library.write("t.jyp.tmp", table.substr(0, c.partial));
+    const std::string header =
+        LocalServer::TableReplyHeader(c.status, c.size, LocalServer::DownloadCrc(error));
+    server.SetRoute(
+        "/error",
+        {200, LocalServer::WriteDownloadReply(header, error), LocalServer::HttpRoute::Mode::Normal, 0, {}});
+    gDownloadSettings.tableServerUrl = Jy::String(server.Url("/error").c_str());
+    const auto failed = Download("t");
+    EXPECT_EQ(failed->m_status, 3);
+    EXPECT_EQ(str(failed->m_errorMessageKey), "DOWNLOAD_UNKNOWN_ERROR");
+    EXPECT_EQ(failed->m_ErrorCode, JXTableDownloader::kErrorStatus);
+    if (c.partial == 0) {
+      EXPECT_FALSE(Exists("t.jyp.tmp"));
+    } else {
+      EXPECT_EQ(library.read("t.jyp.tmp"), table.substr(0, c.partial));
+    }
+
+    gDownloadSettings.tableServerUrl = Jy::String();
+    service.SetTable("t", table);
+    const auto resumed = Download("t");
+    EXPECT_EQ(resumed->m_status, 2);
+    EXPECT_EQ(service.Asked(LocalServer::DownloadService::kTablePath).offset,
+              static_cast<std::int64_t>(c.partial));
+    EXPECT_EQ(library.read("t.jyp"), table);
+  }
+}
+
 TEST_F(TableDownloadTest, AnEmptyStatedFileOrALongerPartialFailsAndIsNotInstalled) {
   // Size 0 with CRC 0 would pass whatever bytes came.
   service.SetTable("empty", std::string());

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,43 @@ TEST(PlatformHelpers, TheLastAddressAskedIsKeptWithoutItsQuery) {
   EXPECT_TRUE(openURL("https://example.com/page#SECRET456"));
   EXPECT_EQ(lastAddressAsked(opened), "https://example.com/page");
   EXPECT_TRUE(opened);
+}
+
+// Links come from outside data (a notification's, the catalogue's): the
+// browser gets the whole address, while the warning and the run's closing
+// lines name only its scheme, host, port and path, never its user
+// information, query or fragment, nor an address they cannot show.
+TEST(PlatformHelpers, ALinkIsNamedWithoutItsUserInformationQueryOrFragment) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"https://player:SECRET1@example.com:8443/privacy/manage?token=SECRET2&IDFV=SECRET3#SECRET4",
+       "https://example.com:8443/privacy/manage"},
+      {"HTTPS://SECRET1@Example.org/a/b.html#SECRET4", "https://Example.org/a/b.html"},
+      {"https://example.com?token=SECRET2", "https://example.com/"},
+      {"https://SECRET1:SECRET2@exa\x1bmple.com/x", "an address that cannot be shown"},
+      {"SECRET1:SECRET2", "an address that cannot be shown"},
+  };
+  FakePlatformServices services;
+  for (const bool answer : {false, true}) {
+    services.openAnswer = answer;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.url);
+      services.opened.clear();
+      JyTest::LogCapture log(log_app);
+      EXPECT_EQ(openURL(c.url), answer);
+      EXPECT_EQ(services.opened, std::vector<std::string>{c.url});
+      bool opened = !answer;
+      EXPECT_EQ(lastAddressAsked(opened), c.shown);
+      EXPECT_EQ(opened, answer);
+      if (answer) {
+        EXPECT_TRUE(log.messages.empty());
+      } else {
+        EXPECT_EQ(log.messages, std::vector<std::string>{std::string("Cannot open ") + c.shown});
+      }
+    }
+  }
 }
 
 TEST(PlatformHelpers, BackupExclusionNormalisesThePathAndOnlyLogsAFailure) {

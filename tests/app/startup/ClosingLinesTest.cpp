@@ -1,12 +1,15 @@
 // The closing lines' report of the texts and textures a run asked for and
-// did not get, and of the tutorial's runs.
+// did not get, of the tutorial's runs, and of the link the browser was
+// asked to open.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/startup/HostApp.h"
 #include "jy/render/BitmapRepository.h"
+#include "shell/PlatformHelpers.h"
 #include "shell/StringTable.h"
+#include "tests/support/FakePlatformServices.h"
 
 namespace {
 
@@ -63,6 +66,22 @@ TEST(ClosingLines, TellTheTutorialsEndsAndSkipsWhenThereWereAny) {
       EXPECT_NE(text.find(c.line), std::string::npos) << text;
     }
   }
+}
+
+// A link from outside data is named by its scheme, host, port and path: its
+// password, token and fragment stay out of the closing lines.
+TEST(ClosingLines, NameTheLinkAskedForWithoutItsSecrets) {
+  AppTest::FakePlatformServices services;
+  services.openAnswer = false;
+  openURL("https://player:SECRET1@example.com:8443/news/page.html?token=SECRET2#SECRET3");
+  sRunSummary summary;
+  summary.addressAsked = lastAddressAsked(summary.addressOpened);
+  const std::string text = describeRun(summary);
+  EXPECT_NE(
+      text.find("\npinball: browser asked to open https://example.com:8443/news/page.html, not opened\n"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
 }
 
 // What an earlier run (or anything before the run) missed is not this

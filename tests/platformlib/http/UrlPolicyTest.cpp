@@ -47,24 +47,29 @@ TEST(UrlPolicy, HttpsAnywherePlainHttpOnlyToThisMachineNeverUserInformation) {
 }
 
 // What logs and warnings may say of an address: never its user
-// information, path, query or fragment, nor a host they cannot show.
+// information, query or fragment, nor a host they cannot show; its path
+// only where the page asked for is named.
 TEST(UrlPolicy, AnAddressIsDescribedBySchemeHostAndPortOnly) {
   const struct {
     const char* url;
     const char* origin;
+    const char* page;
   } cases[] = {
-      {"http://player:S3cretPass@192.0.2.2:8080/x?token=SECRETTOKEN123#frag", "http://192.0.2.2:8080"},
-      {"HTTPS://Example.org/a/b?c=d", "https://Example.org"},
-      {"ftp://u:p@[::1]:21/x", "ftp://[::1]:21"},
-      {"https://exa\x01mple.org/x", ""},
-      {"https://example.org/\x1b[2J", ""},
-      {"https://example.org\xc3\xa9/", ""},
-      {"not an address", ""},
-      {"", ""},
+      {"http://player:S3cretPass@192.0.2.2:8080/x?token=SECRETTOKEN123#frag", "http://192.0.2.2:8080",
+       "http://192.0.2.2:8080/x"},
+      {"HTTPS://Example.org/a/b?c=d", "https://Example.org", "https://Example.org/a/b"},
+      {"ftp://u:p@[::1]:21/x", "ftp://[::1]:21", "ftp://[::1]:21/x"},
+      {"https://example.org#frag", "https://example.org", "https://example.org/"},
+      {"https://exa\x01mple.org/x", "", ""},
+      {"https://example.org/\x1b[2J", "", ""},
+      {"https://example.org\xc3\xa9/", "", ""},
+      {"not an address", "", ""},
+      {"", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(PlatformLib::DescribeUrlOrigin(c.url), c.origin);
+    EXPECT_EQ(PlatformLib::DescribeUrlPage(c.url), c.page);
   }
 }
 
