@@ -1,21 +1,24 @@
-// The local game server's accounts file as a crash or a hand may leave it:
-// the user channel loads it without fault, every account it keeps has a
-// user id, the file it leaves loads to the same accounts, and a
-// registration after it is kept too.
+// The accounts file of earlier servers as a crash, a full disk or a hand may
+// leave it, brought over into the server's database: the reader and the
+// store take it without fault, every account kept has a user id in range
+// and linked ids within the bounds, no two accounts share an id, the file
+// is moved aside, a restart finds the same accounts, and a registration
+// after it gets a new id or, with none left, 30.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/FuzzCheck.h"
+#include "tools/localserver/AccountsImport.h"
 #include "tools/localserver/Server.h"
+#include "tools/localserver/ServerStore.h"
 #include "tools/localserver/UserChannel.h"
 #include "tools/localserver/Wire.h"
 
@@ -33,10 +36,25 @@ const std::string& StateFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using LocalServer::ServerStore;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const LocalServer::AccountsFileContents contents = LocalServer::ReadAccountsFile(text);
+  std::set<std::uint64_t> ids;
+  std::set<std::string> authIDs;
+  for (const LocalServer::Account& account : contents.accounts) {
+    FUZZ_CHECK(account.userID >= 1 && account.userID <= ServerStore::kMaxUserID);
+    FUZZ_CHECK(ids.insert(account.userID).second && authIDs.insert(account.authID).second);
+    FUZZ_CHECK(account.linked.size() <= ServerStore::kMaxLinkedIDs);
+    for (const auto& link : account.linked) FUZZ_CHECK(link.second.size() <= ServerStore::kMaxLinkedIDBytes);
+  }
+  FUZZ_CHECK(contents.reasons.size() <= contents.passedOver);
+
   const std::string folder = StateFolder();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
   {
-    std::ofstream file(folder + "/accounts", std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(folder + "/accounts", std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(size));
   }
   LocalServer::ServerOptions options;
   options.tls = false;
@@ -45,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     LocalServer::Server server(options);
     LocalServer::UserChannel users(server);
+    FUZZ_CHECK(users.GetStoreError().empty());
     count = users.GetAccountCount();
+    FUZZ_CHECK(count == contents.accounts.size());
+    FUZZ_CHECK(!std::filesystem::exists(folder + "/accounts"));
     LocalServer::Session session;
     session.id = 1;
     std::vector<std::string> replies;
@@ -63,13 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     .bytes.substr(1);
     users.OnMessage(session, request, replies);
     FUZZ_CHECK(replies.size() == 1 && replies[0].size() > 1);
-    // A new account, or the one of that auth id the input held.
-    if (replies[0][1] == 0) ++count;
+    const int result = static_cast<unsigned char>(replies[0][1]);
+    // A new account, the one of that auth id the input held (whose auth
+    // password may differ), or none left.
+    const bool held = authIDs.count("fuzz-new-device") != 0;
+    FUZZ_CHECK((result == 0 && !held) || ((result == 64 || result == 67) && held) ||
+               (result == LocalServer::kLimitReached && !held && ids.count(ServerStore::kMaxUserID) != 0));
+    if (result == 0) ++count;
   }
   LocalServer::Server server(options);
   LocalServer::UserChannel users(server);
   FUZZ_CHECK(users.GetAccountCount() == count);
   LocalServer::UserChannel::Account account;
-  FUZZ_CHECK(users.FindAccount("fuzz-new-device", account) && account.userID != 0);
+  FUZZ_CHECK(users.FindAccount("fuzz-new-device", account) ==
+             (count > contents.accounts.size() || authIDs.count("fuzz-new-device") != 0));
   return 0;
 }

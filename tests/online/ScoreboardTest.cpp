@@ -384,7 +384,7 @@ TEST_F(ScoreboardServer, UpdateFriendsFindsAPlatformIdByItsLinkedForm) {
     SCOPED_TRACE(std::string(c.linked) + " " + c.id);
     ASSERT_TRUE(users->ChangeAccount(Game().GetUserID(), [&c](LocalServer::UserChannel::Account& account) {
       account.linked = {{static_cast<int>(PlatformLib::eGameServerAuthenticationType::GameCenter), c.linked}};
-      return false;
+      return true;
     }));
     Jy::DynamicArray<Jy::String> friends;
     friends.add(Jy::String(c.id));

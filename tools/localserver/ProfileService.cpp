@@ -13,8 +13,6 @@ namespace LocalServer {
 
 namespace {
 
-constexpr int kNotFound = 20;
-
 // A reply payload: the writer's bytes without its channel letter.
 std::string Payload(const Writer& writer) { return writer.bytes.substr(1); }
 
@@ -61,11 +59,12 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
     mServer.GetLog().Add(session.name + "P " + std::to_string(operation) + " not signed in -> 3");
     return kNotSignedIn;
   }
+  ServerStore& store = mUsers.GetStore();
   int result = kOK;
   std::string what;
   switch (operation) {
     case 0:
-      result = ProfileRequest(user, in, reply);
+      result = ProfileRequest(session, user, in, reply);
       what = "profile request";
       break;
     case 5: {
@@ -74,12 +73,13 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       what = "set user name \"" + name + "\"";
       if (user == 0) {
         mUsers.SetPendingName(session.id, name);
-      } else {
-        mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
-          account.name = name;
-          return true;
-        });
+        break;
       }
+      ServerStore::Change change(store);
+      UserChannel::Account account;
+      if (!store.FindByUserID(user, account)) break;
+      account.name = name;
+      if (!store.UpdateAccount(account) || !change.Commit()) result = Failed(session, store);
       break;
     }
     case 6: {
@@ -88,15 +88,24 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       const int link = static_cast<int>(in.Uint(1));
       if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
       what = "set unique id type=" + std::to_string(type) + " link=" + std::to_string(link);
-      mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
-        const std::string common = UserChannel::CommonUniqueID(id);
-        const bool known = std::any_of(account.linked.begin(), account.linked.end(), [&](const auto& linked) {
-          return linked.first == type && UserChannel::CommonUniqueID(linked.second) == common;
-        });
-        if (known) return false;
-        account.linked.emplace_back(type, id);
-        return true;
+      if (id.size() > ServerStore::kMaxLinkedIDBytes) {
+        result = kLimitReached;
+        break;
+      }
+      ServerStore::Change change(store);
+      UserChannel::Account account;
+      if (!store.FindByUserID(user, account)) break;
+      const std::string common = ServerStore::CommonUniqueID(id);
+      const bool known = std::any_of(account.linked.begin(), account.linked.end(), [&](const auto& linked) {
+        return linked.first == type && ServerStore::CommonUniqueID(linked.second) == common;
       });
+      if (known) break;
+      if (account.linked.size() >= ServerStore::kMaxLinkedIDs) {
+        result = kLimitReached;
+        break;
+      }
+      account.linked.emplace_back(type, id);
+      if (!store.UpdateAccount(account) || !change.Commit()) result = Failed(session, store);
       break;
     }
     case 9: {
@@ -105,16 +114,13 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
       what = "user info type=" + std::to_string(type);
       UserChannel::Account found;
-      const auto take = [&found](UserChannel::Account& account) {
-        found = account;
-        return false;
-      };
       // The game links an id in the common form and asks for it in the same
       // form; other callers name it bare. Either finds the account.
-      const std::string bare = UserChannel::CommonUniqueID(text);
-      const bool known = mUsers.ChangeAccount(type, text, take) ||
-                         (bare != text && mUsers.ChangeAccount(type, bare, take)) ||
-                         mUsers.ChangeAccount(type, "{\"Common\":\"" + bare + "\"}", take);
+      const std::string bare = ServerStore::CommonUniqueID(text);
+      const auto lock = store.Lock();
+      const bool known = store.FindByUniqueID(type, text, found) ||
+                         (bare != text && store.FindByUniqueID(type, bare, found)) ||
+                         store.FindByUniqueID(type, "{\"Common\":\"" + bare + "\"}", found);
       if (!known || found.disabled) {
         result = kNotFound;
         break;
@@ -125,16 +131,16 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
     case 12: {
       if (in.Remaining() != 0) return kInvalidPacket;
       what = "unique-id list";
-      mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
-        std::vector<std::pair<int, std::string>> ids{{account.authType, account.authID}};
-        ids.insert(ids.end(), account.linked.begin(), account.linked.end());
-        Writer out('P');
-        out.Uint(std::min<std::size_t>(ids.size(), 255), 1);
-        for (std::size_t i = 0; i < ids.size() && i < 255; ++i)
-          out.Uint(static_cast<std::uint64_t>(ids[i].first), 1).Text1L(ids[i].second);
-        reply = Payload(out);
-        return false;
-      });
+      UserChannel::Account account;
+      const auto lock = store.Lock();
+      if (!store.FindByUserID(user, account)) break;
+      std::vector<std::pair<int, std::string>> ids{{account.authType, account.authID}};
+      ids.insert(ids.end(), account.linked.begin(), account.linked.end());
+      Writer out('P');
+      out.Uint(std::min<std::size_t>(ids.size(), 255), 1);
+      for (std::size_t i = 0; i < ids.size() && i < 255; ++i)
+        out.Uint(static_cast<std::uint64_t>(ids[i].first), 1).Text1L(ids[i].second);
+      reply = Payload(out);
       break;
     }
     case 21:
@@ -143,25 +149,26 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       const std::string id = in.Text(1);
       if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
       what = (operation == 21 ? "web token type=" : "delete private data type=") + std::to_string(type);
-      std::string token;
-      const bool known = mUsers.ChangeAccount(type, id, [&](UserChannel::Account& account) {
-        if (operation == 21) {
-          account.webToken = NewToken();
-          token = account.webToken;
-          return false;
-        }
+      ServerStore::Change change(store);
+      UserChannel::Account account;
+      if (!store.FindByUniqueID(type, id, account)) {
+        result = kNotFound;
+        break;
+      }
+      if (operation == 21) {
+        account.webToken = NewToken();
+      } else {
         account.disabled = true;
         account.name = "Guest" + std::to_string(account.userID);
         account.linked.clear();
         account.webToken.clear();
-        account.values.clear();
-        return true;
-      });
-      if (!known) {
-        result = kNotFound;
+      }
+      const bool stored = store.UpdateAccount(account) && (operation == 21 || store.ClearValues(account.userID));
+      if (!stored || !change.Commit()) {
+        result = Failed(session, store);
         break;
       }
-      if (operation == 21) reply = Payload(Writer('P').Text2L(token));
+      if (operation == 21) reply = Payload(Writer('P').Text2L(account.webToken));
       break;
     }
     default:
@@ -174,7 +181,7 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
   return result;
 }
 
-int ProfileService::ProfileRequest(std::uint64_t user, Reader& in, std::string& reply) {
+int ProfileService::ProfileRequest(Session& session, std::uint64_t user, Reader& in, std::string& reply) {
   const std::string target = in.Text(1);
   const int count = static_cast<int>(in.Uint(1));
   std::vector<Item> items;
@@ -192,46 +199,65 @@ int ProfileService::ProfileRequest(std::uint64_t user, Reader& in, std::string& 
   }
   if (!in.ok() || in.Remaining() != 0) return kInvalidPacket;
   (void)target;
+  // A name or value past the bounds refuses the whole request.
+  for (const Item& item : items) {
+    if (item.name.size() > ServerStore::kMaxValueNameBytes || item.value.size() > ServerStore::kMaxValueBytes)
+      return kLimitReached;
+  }
+  ServerStore& store = mUsers.GetStore();
+  ServerStore::Change change(store);
+  std::size_t values = store.CountValues(user);
+  bool changed = false;
   Writer out('P');
   out.Uint(items.size(), 1);
-  mUsers.ChangeAccount(user, [&](UserChannel::Account& account) {
-    for (const Item& item : items) {
-      const bool integer = item.type == 0;
-      auto stored = account.values.find(item.name);
-      const std::string current =
-          stored != account.values.end() ? stored->second : (integer ? std::string("0") : std::string());
-      std::string next = current;
-      int result = kOK;
-      long long have = 0, value = 0, low = 0, high = 0;
-      switch (item.operation) {
-        case 0:
+  for (const Item& item : items) {
+    const bool integer = item.type == 0;
+    std::string current;
+    const bool stored = store.FindValue(user, item.name, current);
+    if (!stored && integer) current = "0";
+    std::string next = current;
+    int result = kOK;
+    long long have = 0, value = 0, low = 0, high = 0;
+    switch (item.operation) {
+      case 0:
+        break;
+      case 1:
+        next = item.value;
+        break;
+      case 2:
+        if (!integer || !ParseInteger(current, have) || !ParseInteger(item.value, value)) {
+          result = kInvalidPacket;
           break;
-        case 1:
-          next = item.value;
+        }
+        if (__builtin_add_overflow(have, value, &have)) {
+          result = kOverflow;
           break;
-        case 2:
-          if (!integer || !ParseInteger(current, have) || !ParseInteger(item.value, value)) {
-            result = kInvalidPacket;
-            break;
-          }
-          have += value;
-          if (item.overflow != 0 && ParseInteger(item.low, low) && ParseInteger(item.high, high))
-            have = std::clamp(have, low, std::max(low, high));
-          next = std::to_string(have);
-          break;
-        default:
-          result = kUnknownOperation;
-          break;
-      }
-      if (result == kOK && next != current) account.values[item.name] = next;
-      out.Terminated(current)
-          .Terminated(result == kOK ? next : current)
-          .Uint(static_cast<std::uint64_t>(result), 1);
+        }
+        if (item.overflow != 0 && ParseInteger(item.low, low) && ParseInteger(item.high, high))
+          have = std::clamp(have, low, std::max(low, high));
+        next = std::to_string(have);
+        break;
+      default:
+        result = kUnknownOperation;
+        break;
     }
-    return false;
-  });
+    if (result == kOK && next != current) {
+      if (!stored && ++values > ServerStore::kMaxValues) return kLimitReached;
+      if (!store.PutValue(user, item.name, next)) return Failed(session, store);
+      changed = true;
+    }
+    out.Terminated(current)
+        .Terminated(result == kOK ? next : current)
+        .Uint(static_cast<std::uint64_t>(result), 1);
+  }
+  if (changed && !change.Commit()) return Failed(session, store);
   reply = Payload(out);
   return kOK;
+}
+
+int ProfileService::Failed(const Session& session, ServerStore& store) {
+  mServer.GetLog().Add(session.name + "P cannot commit: " + store.GetError());
+  return kSQLError;
 }
 
 }  // namespace LocalServer

@@ -28,7 +28,10 @@
 // Operations 5, 21 and 22 run without a sign-in and name the account by its
 // type and id alone, as the client expects of the protocol. Requests that
 // need a sign-in get 3 without one; a malformed request gets 4, an unknown
-// operation 7. Every request is logged in hexadecimal ("P request ...").
+// operation 7. A request past the account's bounds (ServerStore: linked
+// ids, named values) gets 30 and one the store cannot commit 6; either
+// changes nothing. An addition that would overflow answers its item 11.
+// Every request is logged in hexadecimal ("P request ...").
 
 namespace LocalServer {
 
@@ -40,7 +43,9 @@ class ProfileService final : public TransactionService {
   int Answer(Session& session, const std::string& request, std::string& reply) override;
 
  private:
-  int ProfileRequest(std::uint64_t user, class Reader& in, std::string& reply);
+  int ProfileRequest(Session& session, std::uint64_t user, class Reader& in, std::string& reply);
+  // A change the store could not commit, logged with the reason.
+  int Failed(const Session& session, ServerStore& store);
 
   Server& mServer;
   UserChannel& mUsers;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "tools/localserver/ServerLog.h"
@@ -18,77 +17,47 @@ constexpr std::size_t kMaxRows = 255;
 }  // namespace
 
 std::vector<ScoreboardService::Score> ScoreboardService::GetBoard(std::uint32_t board) {
-  std::vector<Score> rows;
-  {
-    std::lock_guard<std::mutex> lock(mLock);
-    const auto found = mBoards.find(board);
-    if (found != mBoards.end())
-      for (const auto& [user, score] : found->second) rows.push_back(score);
-  }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Score& a, const Score& b) { return a.score > b.score; });
-  return rows;
+  const auto lock = mStore.Lock();
+  return mStore.GetBoard(board);
 }
 
-void ScoreboardService::SetScore(std::uint32_t board, const Score& score) {
-  std::lock_guard<std::mutex> lock(mLock);
-  auto& rows = mBoards[board];
-  const auto found = rows.find(score.user);
-  if (found == rows.end() || found->second.score < score.score) rows[score.user] = score;
+bool ScoreboardService::SetScore(std::uint32_t board, const Score& score) {
+  ServerStore::Change change(mStore);
+  return mStore.PutScore(board, score) && change.Commit();
 }
 
-void ScoreboardService::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {
-  std::lock_guard<std::mutex> lock(mLock);
-  mFriends[user] = friends;
+bool ScoreboardService::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {
+  ServerStore::Change change(mStore);
+  return mStore.SetFriends(user, friends) && change.Commit();
 }
 
 void ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
-  std::lock_guard<std::mutex> lock(mLock);
-  auto& rows = mBoards[board];
+  const auto lock = mStore.Lock();
   for (std::uint32_t n = 1; n <= count && n <= kMaxSeeded; ++n) {
     Score score;
     score.user = kSeededUsers + n;
     score.score = 10ull * (count + 1 - n);
     score.group = std::numeric_limits<std::int32_t>::min();
-    rows[score.user] = score;
     char name[32];
     std::snprintf(name, sizeof name, "Seeded %03u", static_cast<unsigned>(n));
-    mSeededNames[score.user] = name;
+    mStore.PutSeededScore(board, score, name);
   }
 }
 
-std::string ScoreboardService::NameOf(std::uint64_t user) {
-  {
-    std::lock_guard<std::mutex> lock(mLock);
-    const auto seeded = mSeededNames.find(user);
-    if (seeded != mSeededNames.end()) return seeded->second;
-  }
-  std::string name;
-  mUsers.ChangeAccount(user, [&name](UserChannel::Account& account) {
-    name = account.name;
-    return false;
-  });
-  return name;
+int ScoreboardService::Failed(const Session& session) {
+  mServer.GetLog().Add(session.name + "S cannot commit: " + mStore.GetError());
+  return kSQLError;
 }
 
-std::string ScoreboardService::Rows(const std::vector<Score>& board, std::size_t first, std::size_t count,
-                                    const std::set<std::uint64_t>* only) {
+std::string ScoreboardService::Rows(const std::vector<BoardRow>& rows, std::size_t size) {
   Writer out('S');
-  std::string rows;
-  std::size_t n = 0;
-  for (std::size_t i = first; i < board.size() && n < count && n < kMaxRows; ++i) {
-    const Score& score = board[i];
-    if (only != nullptr && only->count(score.user) == 0) continue;
-    Writer row('S');
-    row.Uint(i + 1, 4).Uint(score.user, 8).Text1L(NameOf(score.user));
-    row.Uint(score.score, 8).Uint(static_cast<std::uint32_t>(score.group), 4).Uint(0, 8);
-    row.Text1L(score.data).Uint(0, 2);
-    rows += row.bytes.substr(1);
-    ++n;
+  out.Uint(rows.size(), 1);
+  for (const BoardRow& row : rows) {
+    out.Uint(row.rank, 4).Uint(row.score.user, 8).Text1L(row.name);
+    out.Uint(row.score.score, 8).Uint(static_cast<std::uint32_t>(row.score.group), 4).Uint(0, 8);
+    out.Text1L(row.score.data).Uint(0, 2);
   }
-  out.Uint(n, 1);
-  out.bytes += rows;
-  out.Uint(board.size(), 4);
+  out.Uint(size, 4);
   return out.bytes.substr(1);
 }
 
@@ -114,23 +83,18 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
       for (std::size_t i = 0; i < count && in.ok(); ++i) ids.push_back(in.Text(1));
       if (!in.ok()) return kInvalidPacket;
       std::set<std::uint64_t> known;
-      const auto take = [&known](UserChannel::Account& account) {
-        known.insert(account.userID);
-        return false;
-      };
+      ServerStore::Change change(mStore);
       for (const std::string& id : ids) {
         // A platform names its players with a two-character prefix ("G:");
         // the game links the account under the id without it, in the common
         // unique-id form.
-        if (mUsers.ChangeAccount(type, id, take) || id.size() <= 2) continue;
-        const std::string bare = id.substr(2);
-        if (!mUsers.ChangeAccount(type, bare, take))
-          mUsers.ChangeAccount(type, "{\"Common\":\"" + bare + "\"}", take);
+        Account found;
+        if (mStore.FindByUniqueID(type, id, found) ||
+            (id.size() > 2 && (mStore.FindByUniqueID(type, id.substr(2), found) ||
+                               mStore.FindByUniqueID(type, "{\"Common\":\"" + id.substr(2) + "\"}", found))))
+          known.insert(found.userID);
       }
-      {
-        std::lock_guard<std::mutex> lock(mLock);
-        mFriends[user] = known;
-      }
+      if (!mStore.SetFriends(user, known) || !change.Commit()) return Failed(session);
       Writer out('S');
       out.Uint(known.size(), 1);
       for (const std::uint64_t id : known) out.Uint(0, 2).Uint(id, 8);
@@ -151,7 +115,13 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
         mServer.GetLog().Add(session.name + "S 1 for another user -> 10");
         return 10;
       }
-      SetScore(board, score);
+      ServerStore::Change change(mStore);
+      if (!mStore.HasScore(board, user) && mStore.CountBoards(user) >= ServerStore::kMaxBoardsPerAccount) {
+        mServer.GetLog().Add(session.name + "S 1 board " + std::to_string(board) + " past the account's " +
+                             std::to_string(ServerStore::kMaxBoardsPerAccount) + " boards -> 30");
+        return kLimitReached;
+      }
+      if (!mStore.PutScore(board, score) || !change.Commit()) return Failed(session);
       what = "board " + std::to_string(board) + " score " + std::to_string(score.score) + " data " +
              std::to_string(score.data.size());
       break;
@@ -168,22 +138,17 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
       if (task != 3) in.Uint(4);  // score group: one group per board here
       in.Uint(1);                 // query option
       if (!in.ok()) return kInvalidPacket;
-      const std::vector<Score> rows = GetBoard(board);
+      const auto lock = mStore.Lock();
+      std::vector<BoardRow> rows;
       if (task == 3) {
-        const std::set<std::uint64_t> one{who};
-        reply = Rows(rows, 0, 1, &one);
+        rows = mStore.GetUserRow(board, who);
       } else if (task == 4) {
-        std::set<std::uint64_t> circle;
-        {
-          std::lock_guard<std::mutex> lock(mLock);
-          circle = mFriends[user];
-        }
-        circle.insert(user);
-        reply = Rows(rows, 0, kMaxRows, &circle);
+        rows = mStore.GetCircleRows(board, user, kMaxRows);
       } else {
-        reply = Rows(rows, first > 0 ? static_cast<std::size_t>(first - 1) : 0,
-                     static_cast<std::size_t>(count), nullptr);
+        rows = mStore.GetRows(board, std::max<std::uint64_t>(first, 1),
+                              static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxRows)));
       }
+      reply = Rows(rows, mStore.CountBoard(board));
       what = "board " + std::to_string(board) + " first " + std::to_string(first) + " count " +
              std::to_string(count);
       break;

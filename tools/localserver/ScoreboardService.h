@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,7 +10,8 @@
 #include "tools/localserver/UserChannel.h"
 
 // The local game server's scoreboard service 'S' on the transaction channel,
-// its boards in memory: every request is the byte 6, a task and its fields.
+// its boards and friends lists in the server's store: every request is the
+// byte 6, a task and its fields.
 //
 //   0  update friends: account type, count, the friends' platform ids (an
 //      id not found as given is looked up without its two-character
@@ -28,49 +27,45 @@
 // Queries answer u8 n, n rows (rank u32, user u64, name 1L, score u64, group
 // s32, value f64 0, data 1L, extra data u16 0) and the board's size as u32.
 // Every task needs a sign-in (3 without); a malformed request gets 4, an
-// unknown task 7. Each request is logged ("S <task> board <id> ...").
+// unknown task 7, a score on more boards than an account may post to 30, a
+// change the store cannot commit 6. Each request is logged ("S <task> board
+// <id> ...").
 
 namespace LocalServer {
 
 class ScoreboardService final : public TransactionService {
  public:
-  ScoreboardService(Server& server, UserChannel& users) : mServer(server), mUsers(users) {}
+  ScoreboardService(Server& server, UserChannel& users)
+      : mServer(server), mUsers(users), mStore(users.GetStore()) {}
 
   char GetLetter() const override { return 'S'; }
   int Answer(Session& session, const std::string& request, std::string& reply) override;
 
-  struct Score {
-    std::uint64_t user = 0;
-    std::uint64_t score = 0;
-    std::int32_t group = 0;
-    std::string data;
-  };
+  using Score = BoardScore;
   // The board's rows, best first (equal scores by user id).
   std::vector<Score> GetBoard(std::uint32_t board);
-  // Puts a score as a set-score request would.
-  void SetScore(std::uint32_t board, const Score& score);
+  // Puts a score as a set-score request would; false when it could not be
+  // kept.
+  bool SetScore(std::uint32_t board, const Score& score);
   // The friends a user's friends queries show (an update-friends request
   // sets them too).
-  void SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends);
+  bool SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends);
   // Puts count made-up players on the board, users with ids no account
   // gets (kSeededUsers + n): "Seeded 001" first with 10 times count points,
   // each next one 10 fewer, so that a board holds more rows than a
-  // client's page below any real game's score.
+  // client's page below any real game's score. They are made anew at each
+  // start, never kept.
   static constexpr std::uint64_t kSeededUsers = 1000000000;
   static constexpr std::uint32_t kMaxSeeded = 10000;
   void Seed(std::uint32_t board, std::uint32_t count);
 
  private:
-  std::string Rows(const std::vector<Score>& board, std::size_t first, std::size_t count,
-                   const std::set<std::uint64_t>* only);
-  std::string NameOf(std::uint64_t user);
+  std::string Rows(const std::vector<BoardRow>& rows, std::size_t size);
+  int Failed(const Session& session);
 
   Server& mServer;
   UserChannel& mUsers;
-  std::mutex mLock;
-  std::map<std::uint32_t, std::map<std::uint64_t, Score>> mBoards;
-  std::map<std::uint64_t, std::set<std::uint64_t>> mFriends;  // by user
-  std::map<std::uint64_t, std::string> mSeededNames;          // by user
+  ServerStore& mStore;
 };
 
 }  // namespace LocalServer

@@ -18,6 +18,7 @@
 #include "tools/localserver/FrameCodec.h"
 #include "tools/localserver/Link.h"
 #include "tools/localserver/WakeSocket.h"
+#include "tools/localserver/Wire.h"
 
 namespace LocalServer {
 
@@ -195,15 +196,19 @@ void Server::Accept(int listener) {
   std::lock_guard<std::mutex> guard(mThreadsLock);
   const int fromAddress = mSlots.From(address);
   const ServerLimits& limits = mOptions.limits;
+  const bool overAddress = fromAddress >= limits.maxPerAddress;
   std::string refusal;
+  bool reserve = false;
   // At a limit a connection not signed in makes room (one from this
-  // address frees a slot under both limits).
-  if (fromAddress >= limits.maxPerAddress) {
-    if (!EvictOne(&address))
-      refusal = "refused: " + std::to_string(fromAddress) + " connections signed in from " + address;
-  } else if (mSlots.Active() >= limits.maxConnections) {
-    if (!EvictOne(nullptr))
-      refusal = "refused: " + std::to_string(mSlots.Active()) + " connections signed in";
+  // address frees a slot under both limits). When every one is signed in,
+  // the new one waits in the reserve, making room there the same way.
+  if ((overAddress || mSlots.Active() >= limits.maxConnections) &&
+      !EvictOne(false, overAddress ? &address : nullptr)) {
+    reserve = mSlots.Reserved() < limits.reserveConnections || EvictOne(true, nullptr);
+    if (!reserve)
+      refusal = overAddress
+                    ? "refused: " + std::to_string(fromAddress) + " connections signed in from " + address
+                    : "refused: " + std::to_string(mSlots.Active()) + " connections signed in";
   }
   const int wake = refusal.empty() ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
   if (refusal.empty() && wake == -1) refusal = std::string("refused: no eventfd: ") + std::strerror(errno);
@@ -216,6 +221,7 @@ void Server::Accept(int listener) {
   Connection& connection = mThreads[id];
   connection.wake = wake;
   connection.address = address;
+  connection.reserve = reserve;
   connection.state = std::make_shared<LinkState>();
   connection.state->closing = mStop.load();
   try {
@@ -225,7 +231,7 @@ void Server::Accept(int listener) {
         std::lock_guard<std::mutex> done(mThreadsLock);
         auto found = mThreads.find(id);
         if (found != mThreads.end()) {
-          if (!found->second.evicted) mSlots.Give(found->second.address);
+          Release(found->second);
           found->second.done = true;
         }
       }
@@ -239,31 +245,123 @@ void Server::Accept(int listener) {
     mLog.Add("[" + std::to_string(id) + "] refused: no thread: " + failure.what());
     return;
   }
-  mSlots.Take(address);
+  if (reserve) {
+    mSlots.TakeReserve();
+    mLog.Add("[" + std::to_string(id) +
+             "] in the reserve: every connection that could make room is signed in");
+  } else {
+    mSlots.Take(address);
+  }
 }
 
-bool Server::EvictOne(const std::string* address) {
+void Server::Release(Connection& connection) {
+  if (connection.released) return;
+  connection.released = true;
+  if (connection.reserve) {
+    mSlots.GiveReserve();
+  } else {
+    mSlots.Give(connection.address);
+  }
+}
+
+void Server::CloseForRoom(Connection& connection, CloseReason reason) {
+  Release(connection);
+  connection.state->reason = reason;
+  connection.state->closing = true;
+  Signal(connection.wake);
+}
+
+bool Server::EvictOne(bool reserve, const std::string* address) {
   // Ids grow with the order of accepting: the first match is the oldest.
   for (auto& [id, connection] : mThreads) {
-    if (connection.done || connection.evicted || connection.state->signedIn) continue;
+    if (!connection.Holds() || connection.reserve != reserve || connection.state->signedIn) continue;
     if (address != nullptr && connection.address != *address) continue;
-    connection.evicted = true;
-    connection.state->closing = true;
-    Signal(connection.wake);
-    mSlots.Give(connection.address);
+    CloseForRoom(connection, CloseReason::kNewConnection);
     mEvicted.fetch_add(1);
     return true;
   }
   return false;
 }
 
-void Server::CloseForNewerSession(int id) {
+Server::Connection* Server::FindNewerAccount(std::uint64_t user, const std::string* address) {
+  Connection* newest = nullptr;
+  std::uint64_t newestUser = 0;
+  // Of the newest account's links, its newest (a later id).
+  for (auto& [id, connection] : mThreads) {
+    const LinkState& state = *connection.state;
+    if (!connection.Holds() || connection.reserve || state.closing || !state.signedIn) continue;
+    if (address != nullptr && connection.address != *address) continue;
+    if (state.user > user && (newest == nullptr || state.user >= newestUser)) {
+      newestUser = state.user;
+      newest = &connection;
+    }
+  }
+  return newest;
+}
+
+int Server::AdmitSignIn(int id, std::uint64_t user, std::vector<int>& closed) {
   std::lock_guard<std::mutex> guard(mThreadsLock);
-  auto found = mThreads.find(id);
-  if (found == mThreads.end() || found->second.done) return;
-  found->second.state->replaced = true;
-  found->second.state->closing = true;
-  Signal(found->second.wake);
+  const auto found = mThreads.find(id);
+  // A session that is no connection of this server (its handlers driven
+  // directly) holds no slot: nothing to limit.
+  if (found == mThreads.end()) return 0;
+  // Already told to close (made room, or the server stops): nothing to admit.
+  if (!found->second.Holds() || found->second.state->closing) return kTooManyConnections;
+  Connection& signer = found->second;
+  const ServerLimits& limits = mOptions.limits;
+  // The account's other links; at its limit the one silent longest goes if
+  // it is dead, else the sign-in is refused: closing a live link would have
+  // its client reconnect at once and close this one in turn.
+  int others = 0;
+  Connection* dead = nullptr;
+  double deadSince = 0.0;
+  for (auto& [otherId, connection] : mThreads) {
+    const LinkState& state = *connection.state;
+    if (otherId == id || !connection.Holds() || state.closing || user == 0 || state.user != user) continue;
+    ++others;
+    const double lastMessageAt = state.lastMessageAt;
+    if (dead == nullptr || lastMessageAt < deadSince) {
+      dead = &connection;
+      deadSince = lastMessageAt;
+    }
+  }
+  if (others < limits.maxSessionsPerAccount) {
+    dead = nullptr;
+  } else if (dead == nullptr || Now() - deadSince < limits.deadSeconds) {
+    return kTooManyConnections;
+  }
+  // A link from the reserve takes a slot: one that is free, one a link not
+  // signed in gives up, or a newer account's. Closing the account's dead
+  // link frees one too.
+  Connection* newer = nullptr;
+  if (signer.reserve) {
+    // (A signed-in link holds a slot, never a place in the reserve.)
+    const bool deadHere = dead != nullptr && dead->address == signer.address;
+    const bool overAddress = mSlots.From(signer.address) - (deadHere ? 1 : 0) >= limits.maxPerAddress;
+    const bool overTotal = mSlots.Active() - (dead != nullptr ? 1 : 0) >= limits.maxConnections;
+    const std::string* from = overAddress ? &signer.address : nullptr;
+    if ((overAddress || overTotal) && !EvictOne(false, from)) {
+      newer = FindNewerAccount(user, from);
+      if (newer == nullptr) return kTooManyConnections;
+    }
+  }
+  for (auto& [otherId, connection] : mThreads) {
+    if (&connection == dead) {
+      CloseForRoom(connection, CloseReason::kSameAccount);
+      closed.push_back(otherId);
+    } else if (&connection == newer) {
+      CloseForRoom(connection, CloseReason::kOlderAccount);
+      closed.push_back(otherId);
+    }
+  }
+  if (signer.reserve) {
+    mSlots.GiveReserve();
+    signer.reserve = false;
+    mSlots.Take(signer.address);
+  }
+  signer.state->user = user;
+  signer.state->signedIn = true;
+  return kOK;
 }
 
 int Server::GetPeakOpenCount() {
@@ -310,6 +408,7 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
       FrameDecoder decoder;
       const int dropGeneration = mDropGeneration.load();
       double lastSend = Now();
+      state.lastMessageAt = lastSend;
       // Idleness counts whole messages, not bytes: a link that trickles a
       // frame is as idle as a silent one.
       Steady::time_point lastMessage = Steady::now();
@@ -378,7 +477,10 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
         }
         if (!bytes.empty()) {
           const Steady::time_point now = Steady::now();
-          if (!messages.empty()) lastMessage = now;
+          if (!messages.empty()) {
+            lastMessage = now;
+            state.lastMessageAt = Now();
+          }
           // Bytes left over begin the next message now (or continue one
           // still awaited); none left: nothing is awaited.
           if (decoder.GetPendingCount() == 0) {
@@ -400,7 +502,10 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
             mLog.Add(name + message[0] + " unhandled, " + std::to_string(message.size() - 1) + " bytes");
           } else {
             open = handler->second->OnMessage(session, message.substr(1), replies);
+            // Signed in through AdmitSignIn; a sign-out or a failed sign-in
+            // leaves no account.
             state.signedIn = session.signedIn;
+            if (!session.signedIn) state.user = 0;
           }
           // Stamped with the time before the write: a driven clock may move
           // on while the bytes go out.
@@ -429,9 +534,15 @@ void Server::Serve(int socket, int id, int wake, LinkState& state) {
       }
     }
   }
-  if (state.closing && !mStop)
-    mLog.Add(name + (state.replaced ? "closed: its account signed in on another connection"
-                                    : "closed to make room for a new connection"));
+  // A link on its way out no longer counts for its account.
+  state.user = 0;
+  if (state.closing && !mStop) {
+    const CloseReason reason = state.reason;
+    mLog.Add(name + (reason == CloseReason::kSameAccount
+                         ? "closed: its account signed in on another connection"
+                     : reason == CloseReason::kOlderAccount ? "closed to make room for an older account"
+                                                            : "closed to make room for a new connection"));
+  }
   // Whatever the handlers kept for this connection goes with it.
   for (auto& [letter, handler] : mHandlers) handler->OnClosed(session);
   mLog.Add(name + "closed");

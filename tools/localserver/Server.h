@@ -27,9 +27,11 @@ typedef struct ssl_ctx_st SSL_CTX;
 // the scenario's faults. A connection that sent nothing for the scenario's
 // heartbeat time gets an 'E' message for listener 255. At a connection
 // limit the oldest connection not signed in makes room for the new one, so
-// that links which never sign in cannot keep a player out; an account signed
-// in on more links than allowed gives up its oldest, so that one account
-// cannot either.
+// that links which never sign in cannot keep a player out; an account signs
+// in on a few links at most, so that one account cannot either; and a few
+// links past the limits wait for the sign-in of an account older than one
+// holding a slot, so that a flood of fresh accounts cannot keep out those
+// that were there before it.
 //
 //   LocalServer::ServerOptions options;
 //   options.stateFolder = "/tmp/state";
@@ -45,9 +47,10 @@ class Server;
 struct Session {
   int id = 0;
   std::string name;  // "[id] ", the prefix of its log lines
-  // Set by the handler that signs accounts in: a signed-in connection is
-  // never closed to make room for another (only for a newer sign-in of its
-  // account).
+  // Set by the handler that signs accounts in (through Server::AdmitSignIn):
+  // a signed-in connection is never closed to make room for a new one, only
+  // for a sign-in of its account once it is found dead, or of an older
+  // account.
   bool signedIn = false;
 };
 
@@ -65,9 +68,10 @@ class ChannelHandler {
 
 // What one client may take of the server. A connection over a time limit
 // is closed when the time is up; at a connection limit the oldest one not
-// signed in is closed to make room, and the new one is refused only when
-// all those counted are signed in. The others go on being served. The
-// times are real time, whatever clock the heartbeats follow.
+// signed in is closed to make room, and when all those counted are signed
+// in the new one waits in the reserve. The others go on being served. The
+// times are real time, whatever clock the heartbeats follow, except
+// deadSeconds.
 struct ServerLimits {
   int maxConnections = 256;
   // Connections from one address; on the loopback interface nearly all
@@ -82,11 +86,25 @@ struct ServerLimits {
   // Seconds without a whole message from the client (its keep-alives come
   // every 10 s).
   double idleSeconds = 120.0;
-  // Connections signed in to one account. The client keeps one link; a
-  // further sign-in closes the account's oldest, so that a client whose old
-  // link is not yet seen dead gets in, and one account cannot take the
-  // slots of others.
-  int maxSessionsPerAccount = 1;
+  // Connections signed in to one account: a game on two devices, or one
+  // reconnecting before its old link is seen dead, gets in without closing
+  // a live link (which its client would reconnect at once, and the two would
+  // knock each other off), while one account cannot take the slots of
+  // others. Past it a sign-in closes the account's link silent longest, if
+  // that one is dead, or is refused with 69, on which the client stops.
+  int maxSessionsPerAccount = 4;
+  // Seconds without a whole message after which a signed-in link counts as
+  // dead for a sign-in of its account: two keep-alives missed. On the
+  // server's clock, which tests drive.
+  double deadSeconds = 20.0;
+  // Connections taken past the limits when every link that could make room
+  // is signed in. Such a link gets a slot when it signs in to an account
+  // older (registered before) than one holding a slot it may take, whose
+  // link of the newest such account is closed; else it is refused with 69.
+  // Fresh accounts, however many, so never keep out one that was there
+  // before them: on the loopback interface every client shares an address,
+  // and the address says nothing of whom a link serves.
+  int reserveConnections = 16;
 };
 
 struct ServerOptions {
@@ -132,12 +150,19 @@ class Server {
   int GetRefusedCount() const { return mRefused.load(); }
   // Connections not signed in closed to make room for a new one.
   int GetEvictedCount() const { return mEvicted.load(); }
-  // The most connections served at once so far.
+  // The most connections served at once so far, the reserve's too.
   int GetPeakOpenCount();
   // Closes every open connection from this side (a dropped link).
   void DropConnections();
-  // Closes the connection: its account signed in on a newer one.
-  void CloseForNewerSession(int id);
+  // A sign-in of the account `user` on connection `id` is about to be
+  // answered as done: admits it (0), marking the connection signed in as
+  // that user, or refuses it with the result to answer (69, too many
+  // connections), after which the caller closes the link. Admitting may
+  // close other connections to keep the limits (the account's dead link, a
+  // newer account's link for one from the reserve); their ids are put in
+  // `closed`. User ids grow with registration: a smaller one is older. A
+  // session of no connection (handlers driven directly) is admitted.
+  int AdmitSignIn(int id, std::uint64_t user, std::vector<int>& closed);
   const ServerLimits& GetLimits() const { return mOptions.limits; }
 
  private:
@@ -147,13 +172,19 @@ class Server {
   // Makes every connection look at the stop flag, the scenario and the drop
   // generation now.
   void WakeConnections();
+  // Why a connection was told to close to make room: for a new connection,
+  // a sign-in of its account, or an older account's.
+  enum class CloseReason { kNewConnection, kSameAccount, kOlderAccount };
   // What a connection's thread and the accept thread share.
   struct LinkState {
     // Ends the connection: the server stops, or it makes room.
     std::atomic<bool> closing{false};
+    std::atomic<CloseReason> reason{CloseReason::kNewConnection};
     std::atomic<bool> signedIn{false};
-    // Closed because its account signed in on a newer connection.
-    std::atomic<bool> replaced{false};
+    // The account signed in on it; 0 when none.
+    std::atomic<std::uint64_t> user{0};
+    // When its last whole message came, on the server's clock.
+    std::atomic<double> lastMessageAt{0.0};
   };
   void Serve(int socket, int id, int wake, LinkState& state);
   bool SendReplies(class Link& link, const std::vector<std::string>& replies, const Faults& faults,
@@ -191,13 +222,25 @@ class Server {
     int wake = -1;
     std::string address;
     std::shared_ptr<LinkState> state;
-    // Closed to make room: its slot was given back then.
-    bool evicted = false;
+    // Taken past the limits: it holds a place in the reserve, not a slot.
+    bool reserve = false;
+    // Its slot (or place) was given back: when it was told to close to make
+    // room, or when its thread ended.
+    bool released = false;
     bool done = false;
+    bool Holds() const { return !released && !done; }
   };
-  // Closes the oldest connection not signed in (from the address, when one
-  // is given); false when there is none. With mThreadsLock held.
-  bool EvictOne(const std::string* address);
+  // These four with mThreadsLock held. Gives back the connection's slot or
+  // place in the reserve.
+  void Release(Connection& connection);
+  // Releases the connection and tells it to close for the reason.
+  void CloseForRoom(Connection& connection, CloseReason reason);
+  // Closes the oldest connection not signed in, in the reserve or not as
+  // asked (from the address, when one is given); false when there is none.
+  bool EvictOne(bool reserve, const std::string* address);
+  // The connection of the newest account newer than `user` holding a slot
+  // (from the address, when one is given); null when there is none.
+  Connection* FindNewerAccount(std::uint64_t user, const std::string* address);
   // With mThreadsLock held.
   ConnectionSlots mSlots;
   std::mutex mThreadsLock;

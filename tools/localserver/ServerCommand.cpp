@@ -19,9 +19,11 @@
 // server id), more rows than a client's page when COUNT is large.
 // The state folder (default $XDG_STATE_HOME/pinball-server, or
 // ~/.local/state/pinball-server) keeps the CA, the localhost certificate
-// and the accounts. The --log file moves to FILE.1 before it passes
-// --log-max-bytes (default 64 MiB, at least 16 KiB); a logged request
-// body shows its first 2 KiB, then its length and SHA-256.
+// and the database of accounts, profile values, scores and friends lists
+// ("accounts.db"); --seed-board rows are made anew at each start. The --log
+// file moves to FILE.1 before it passes --log-max-bytes (default 64 MiB, at
+// least 16 KiB); a logged request body shows its first 2 KiB, then its
+// length and SHA-256.
 
 #include <malloc.h>
 #include <pthread.h>
@@ -193,6 +195,11 @@ int main(int argc, char** argv) {
     if (!LocalServer::Scenario::Load(scenarioPath, scenario, error)) return usage(error.c_str());
   }
   auto users = std::make_unique<LocalServer::UserChannel>(server);
+  // A server that cannot keep what it answers does not start.
+  if (!users->GetStoreError().empty()) {
+    std::fprintf(stderr, "pinball-server: %s\n", users->GetStoreError().c_str());
+    return 1;
+  }
   auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
   auto scoreboards = std::make_unique<LocalServer::ScoreboardService>(server, *users);

@@ -34,31 +34,43 @@ std::string Sha256Hex(const std::string& bytes) {
 
 namespace {
 
-// Appends the bytes with each control byte as \xHH.
-void AppendEscaped(std::string& out, const char* bytes, std::size_t count) {
+bool IsC1(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+
+// Appends the text with each byte a terminal or a reader could take for
+// something else as \xHH: C0 and C1 controls (a C1 one's UTF-8 form as
+// both its bytes), DEL, and the backslash, which so always begins an escape.
+// Appends whole pieces only while `out` stays within `limit` bytes; returns
+// how many bytes of the text it took.
+std::size_t AppendEscaped(std::string& out, const std::string& text, std::size_t limit) {
   static const char kDigits[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
-    } else {
-      out += static_cast<char>(c);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t bytes = 1;
+    if (c == 0xC2 && i + 1 < text.size() && IsC1(static_cast<unsigned char>(text[i + 1]))) bytes = 2;
+    const bool escaped = bytes == 2 || c < 0x20 || c == 0x7F || IsC1(c) || c == '\\';
+    if (out.size() + (escaped ? 4 * bytes : 1) > limit) break;
+    for (std::size_t k = 0; k < bytes; ++k) {
+      const unsigned char b = static_cast<unsigned char>(text[i + k]);
+      if (escaped) {
+        out += "\\x";
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+      } else {
+        out += static_cast<char>(b);
+      }
     }
+    i += bytes;
   }
+  return i;
 }
 
 }  // namespace
 
 std::string ShownBytes(const std::string& bytes) {
-  const std::size_t shown = std::min(bytes.size(), kShownBytes);
-  std::string out;
-  out.reserve(shown + 96);
-  AppendEscaped(out, bytes.data(), shown);
-  if (shown < bytes.size())
-    out += "... (" + std::to_string(bytes.size()) + " bytes, sha256 " + Sha256Hex(bytes) + ")";
-  return out;
+  if (bytes.size() <= kShownBytes) return bytes;
+  return bytes.substr(0, kShownBytes) + "... (" + std::to_string(bytes.size()) + " bytes, sha256 " +
+         Sha256Hex(bytes) + ")";
 }
 
 ServerLog::~ServerLog() {
@@ -98,14 +110,10 @@ bool ServerLog::WriteTo(const std::string& path, std::size_t maxFileBytes) {
 void ServerLog::Add(const std::string& text) {
   // Whatever a caller put in, one event stays one line that no terminal
   // acts on.
-  const std::size_t taken = std::min(text.size(), kMaxLineBytes);
   std::string line;
-  line.reserve(taken);
-  AppendEscaped(line, text.data(), taken);
-  if (taken < text.size() || line.size() > kMaxLineBytes) {
-    line.resize(std::min(line.size(), kMaxLineBytes));
+  line.reserve(std::min(text.size(), kMaxLineBytes));
+  if (AppendEscaped(line, text, kMaxLineBytes) < text.size())
     line += "... (" + std::to_string(text.size()) + " bytes)";
-  }
   std::lock_guard<std::mutex> guard(mLock);
   // Each kept line also costs its string and its slot.
   const std::size_t cost = line.size() + sizeof(std::string);

@@ -12,8 +12,14 @@
 // kMaxLineBytes, memory keeps the last lines up to kKeptBytes, and the file
 // moves to "<file>.1" (replacing an older one) before it would pass its
 // limit, so the two take at most twice the limit on disk. A line holds no
-// control byte: any in it, from whatever a client chose, is written as \xHH,
-// so that a client cannot add lines of its own or drive a terminal.
+// control byte, C0 or C1 (raw, or a C1 one in UTF-8), and no backslash of its
+// own: each, from whatever a client chose, is written as \xHH (a backslash
+// as \x5c, a C1 control in UTF-8 as both its bytes), so that a client cannot
+// add lines of its own, drive a terminal or write what reads as an escape,
+// and every `\` in a line begins one. Other bytes, UTF-8 text among them,
+// stay as they are (a character whose UTF-8 form holds a byte 0x80-0x9F
+// shows it escaped). A line cut at its limit ends before an escape, never
+// inside one.
 
 namespace LocalServer {
 
@@ -21,8 +27,8 @@ namespace LocalServer {
 std::string HexText(const std::string& bytes);
 
 // A client's bytes for a log line: whole when short, else their first
-// kShownBytes followed by "... (N bytes, sha256 HEX)"; control characters
-// as \xHH, so that a client cannot write lines of its own.
+// kShownBytes followed by "... (N bytes, sha256 HEX)". Not escaped: the
+// log's Add escapes the line once, so that it reads back as the bytes.
 std::string ShownBytes(const std::string& bytes);
 constexpr std::size_t kShownBytes = 2048;
 

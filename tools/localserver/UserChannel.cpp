@@ -1,15 +1,9 @@
 #include "tools/localserver/UserChannel.h"
 
-#include <fcntl.h>
 #include <openssl/rand.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "tools/localserver/ServerLog.h"
 #include "tools/localserver/Wire.h"
@@ -17,23 +11,6 @@
 namespace LocalServer {
 
 namespace {
-
-bool FromHex(const std::string& hex, std::string& out) {
-  out.clear();
-  if (hex.size() % 2 != 0) return false;
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = digit(hex[i]);
-    const int low = digit(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    out += static_cast<char>(high << 4 | low);
-  }
-  return true;
-}
 
 // Readable text of a client's bytes for the log.
 std::string Shown(const std::string& text) {
@@ -51,19 +28,24 @@ std::string NewPassword() {
 
 }  // namespace
 
-UserChannel::UserChannel(Server& server) : mServer(server) { LoadAccounts(); }
+UserChannel::UserChannel(Server& server) : mServer(server) {
+  if (!mStore.Open(server.GetStateFolder(), server.GetLog(), mStoreError))
+    server.GetLog().Add("accounts: " + mStoreError + "; every change is answered as failed");
+}
+
+int UserChannel::Failed(const Session& session, const char* what) {
+  mServer.GetLog().Add(session.name + "accounts: cannot commit " + what + ": " + mStore.GetError());
+  return kSQLError;
+}
 
 bool UserChannel::FindAccount(const std::string& authID, Account& out) {
-  std::lock_guard<std::mutex> guard(mLock);
-  auto found = mAccounts.find(authID);
-  if (found == mAccounts.end()) return false;
-  out = found->second;
-  return true;
+  const auto lock = mStore.Lock();
+  return mStore.FindByAuthID(authID, out);
 }
 
 std::size_t UserChannel::GetAccountCount() {
-  std::lock_guard<std::mutex> guard(mLock);
-  return mAccounts.size();
+  const auto lock = mStore.Lock();
+  return mStore.CountAccounts();
 }
 
 void UserChannel::OnClosed(const Session& session) {
@@ -88,27 +70,23 @@ void UserChannel::SetPendingName(int session, const std::string& name) {
 }
 
 bool UserChannel::ChangeAccount(std::uint64_t userID, const std::function<bool(Account&)>& change) {
-  std::lock_guard<std::mutex> guard(mLock);
-  auto found = std::find_if(mAccounts.begin(), mAccounts.end(),
-                            [&](const auto& entry) { return entry.second.userID == userID; });
-  if (userID == 0 || found == mAccounts.end()) return false;
-  if (change(found->second)) SaveAccount(found->first, found->second);
-  return true;
+  ServerStore::Change transaction(mStore);
+  Account account;
+  if (!mStore.FindByUserID(userID, account)) return false;
+  if (!change(account)) return true;
+  account.userID = userID;
+  return mStore.UpdateAccount(account) && transaction.Commit();
 }
 
 bool UserChannel::ChangeAccount(int type, const std::string& uniqueID,
                                 const std::function<bool(Account&)>& change) {
-  std::lock_guard<std::mutex> guard(mLock);
-  auto owns = [&](const Account& account, const std::string& authID) {
-    if (account.authType == type && authID == uniqueID) return true;
-    return std::find(account.linked.begin(), account.linked.end(), std::make_pair(type, uniqueID)) !=
-           account.linked.end();
-  };
-  auto found = std::find_if(mAccounts.begin(), mAccounts.end(),
-                            [&](const auto& entry) { return owns(entry.second, entry.first); });
-  if (found == mAccounts.end()) return false;
-  if (change(found->second)) SaveAccount(found->first, found->second);
-  return true;
+  ServerStore::Change transaction(mStore);
+  Account account;
+  if (!mStore.FindByUniqueID(type, uniqueID, account)) return false;
+  const std::uint64_t userID = account.userID;
+  if (!change(account)) return true;
+  account.userID = userID;
+  return mStore.UpdateAccount(account) && transaction.Commit();
 }
 
 bool UserChannel::OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) {
@@ -123,8 +101,7 @@ bool UserChannel::OnMessage(Session& session, const std::string& payload, std::v
       Register(session, in, replies);
       return true;
     case 1:
-      Signin(session, in, replies);
-      return true;
+      return Signin(session, in, replies);
     case 2:
       mServer.GetLog().Add(session.name + "U 2 keep-alive");
       return true;
@@ -176,15 +153,6 @@ void UserChannel::SetTitleID(Session& session, Reader& in, std::vector<std::stri
                         .bytes);
 }
 
-std::string UserChannel::CommonUniqueID(const std::string& text) {
-  const std::string head = "{\"Common\":\"";
-  const std::string tail = "\"}";
-  if (text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
-      text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-    return text.substr(head.size(), text.size() - head.size() - tail.size());
-  return text;
-}
-
 void UserChannel::Register(Session& session, Reader& in, std::vector<std::string>& replies) {
   const int constant = static_cast<int>(in.Uint(1));
   const std::string userName = in.Text(1);
@@ -211,56 +179,59 @@ void UserChannel::Register(Session& session, Reader& in, std::vector<std::string
     replies.push_back(Writer('U').Uint(static_cast<std::uint64_t>(forced), 1).bytes);
     return;
   }
-  int result;
-  Account account;
+  std::string pending;
   {
     std::lock_guard<std::mutex> guard(mLock);
-    auto found = mAccounts.find(authID);
-    // A platform player whose id an account linked signs in to that
-    // account: the platform vouches for its players, as it does when it
-    // registers a new one.
-    auto linked = mAccounts.end();
-    if (found == mAccounts.end() && authType != kDeviceAuthType) {
-      const std::string common = CommonUniqueID(authID);
-      linked = std::find_if(mAccounts.begin(), mAccounts.end(), [&](const auto& entry) {
-        return std::any_of(entry.second.linked.begin(), entry.second.linked.end(), [&](const auto& link) {
-          return link.first == authType && CommonUniqueID(link.second) == common;
-        });
-      });
-    }
-    if (found != mAccounts.end()) {
+    const auto found = mSessions.find(session.id);
+    if (found != mSessions.end()) pending = found->second.pendingName;
+  }
+  int result = 0;
+  Account account;
+  {
+    ServerStore::Change change(mStore);
+    if (mStore.FindByAuthID(authID, account)) {
       // The same device asking again gets its account back; anyone else
       // naming that auth id does not.
-      result = found->second.authPassword == authPassword ? 64 : 67;
-      account = found->second;
-    } else if (authType != kDeviceAuthType && linked != mAccounts.end()) {
+      result = account.authPassword == authPassword ? 64 : 67;
+    } else if (authType != kDeviceAuthType &&
+               mStore.FindByLinkedCommon(authType, ServerStore::CommonUniqueID(authID), account)) {
+      // A platform player whose id an account linked signs in to that
+      // account: the platform vouches for its players, as it does when it
+      // registers a new one.
       result = 64;
-      account = linked->second;
+    } else if (!mStore.HasUserIDLeft()) {
+      result = kLimitReached;
     } else {
-      account.userID = mNextUserID++;
+      account = Account();
       account.password = NewPassword();
       account.authPassword = authPassword;
       account.authType = authType;
       account.authID = authID;
-      const std::string& pending = mSessions[session.id].pendingName;
-      const std::string& chosen = pending.empty() ? userName : pending;
-      account.name = chosen.empty() ? "Guest" + std::to_string(account.userID) : chosen;
-      mAccounts[authID] = account;
-      // On file before the answer: a server killed after it keeps the account.
-      SaveAccount(authID, account);
-      result = 0;
+      account.name = pending.empty() ? userName : pending;
+      // The default name needs the id the database gives.
+      const bool named = !account.name.empty();
+      bool stored = mStore.InsertAccount(account);
+      if (stored && !named) {
+        account.name = "Guest" + std::to_string(account.userID);
+        stored = mStore.UpdateAccount(account);
+      }
+      // On file before the answer: a server killed after it keeps the
+      // account.
+      result = stored && change.Commit() ? 0 : Failed(session, "a registration");
     }
   }
-  if (forced >= 0 && result != 67) result = forced;
+  // Only an account that exists can be answered as one.
+  const bool answered = result == 0 || result == 64;
+  if (forced >= 0 && answered) result = forced;
   mServer.GetLog().Add(session.name + "U 0 register" + request + " -> " + std::to_string(result) +
-                       (result != 67 ? " user=" + std::to_string(account.userID) : std::string()));
+                       (answered ? " user=" + std::to_string(account.userID) : std::string()));
   Writer reply('U');
   reply.Uint(static_cast<std::uint64_t>(result), 1);
-  if (result != 67) reply.Uint(account.userID, 8).Text1L(account.password);
+  if (answered) reply.Uint(account.userID, 8).Text1L(account.password);
   replies.push_back(reply.bytes);
 }
 
-void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>& replies) {
+bool UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>& replies) {
   const int constant = static_cast<int>(in.Uint(1));
   const int metricVersion = static_cast<int>(in.Uint(2));
   const std::string title = in.Text(1);
@@ -278,7 +249,7 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
   if (!in.ok() || in.Remaining() != 0 || constant != 16) {
     mServer.GetLog().Add(session.name + "U 1 malformed");
     replies.push_back(Writer('U').Uint(4, 1).bytes);
-    return;
+    return true;
   }
   const std::string request = " user=" + std::to_string(userID) + " auth-id=" + Shown(authID) +
                               " auth-type=" + std::to_string(signinAuthType) + " title=" + Shown(title) +
@@ -286,20 +257,29 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
                               " device=" + std::to_string(device) + " platform=" + std::to_string(platform) +
                               " language=" + Shown(language) + " client=" + std::to_string(clientFlag) +
                               " force=" + std::to_string(forceEnabled);
-  int result = 66;
-  std::string name = userName;
-  bool enabled = false;
-  bool disabledNow = false;
-  const std::vector<std::uint64_t> listed = mServer.GetScenario().disabledUsers;
+  std::string pending;
   {
     std::lock_guard<std::mutex> guard(mLock);
-    for (auto& [authKey, account] : mAccounts) {
-      if (account.userID != userID) continue;
+    const auto found = mSessions.find(session.id);
+    if (found != mSessions.end()) pending = found->second.pendingName;
+  }
+  int result = 66;
+  std::string name = userName;
+  const std::vector<std::uint64_t> listed = mServer.GetScenario().disabledUsers;
+  {
+    ServerStore::Change change(mStore);
+    Account account;
+    if (mStore.FindByUserID(userID, account)) {
       result = account.password == password ? 0 : 67;
-      if (result == 0 && std::find(listed.begin(), listed.end(), userID) != listed.end() &&
-          mDisabledByScenario.insert(userID).second) {
+      bool changed = false;
+      bool disableNow = false;
+      if (result == 0 && std::find(listed.begin(), listed.end(), userID) != listed.end()) {
+        std::lock_guard<std::mutex> guard(mLock);
+        disableNow = mDisabledByScenario.count(userID) == 0;
+      }
+      if (disableNow) {
         account.disabled = true;
-        disabledNow = true;
+        changed = true;
       }
       if (result == 0 && account.disabled) {
         // Deleted data: back only when the client forces it.
@@ -307,179 +287,47 @@ void UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
           result = 70;
         } else {
           account.disabled = false;
-          enabled = true;
+          changed = true;
         }
       }
-      if (result == 0) {
-        std::string& pending = mSessions[session.id].pendingName;
-        if (!pending.empty()) account.name = pending;
-        pending.clear();
-        name = account.name;
+      if (result == 0 && !pending.empty() && account.name != pending) {
+        account.name = pending;
+        changed = true;
       }
-      if (enabled || disabledNow) SaveAccount(authKey, account);
-      break;
+      if (changed && !(mStore.UpdateAccount(account) && change.Commit())) {
+        result = Failed(session, "a sign-in");
+      } else if (disableNow) {
+        std::lock_guard<std::mutex> guard(mLock);
+        mDisabledByScenario.insert(userID);
+      }
+      if (result == 0) name = account.name;
     }
   }
   const int forced = mServer.TakeForcedResult(1);
   if (forced >= 0) result = forced;
-  std::vector<int> replaced;
+  // The server's limits may still refuse it, or close other links for it.
+  std::vector<int> closed;
+  if (result == 0) result = mServer.AdmitSignIn(session.id, userID, closed);
+  const bool refused = forced < 0 && result == kTooManyConnections;
   {
     std::lock_guard<std::mutex> guard(mLock);
-    mSessions[session.id].userID = result == 0 ? userID : 0;
-    if (result == 0) replaced = TakeOldestSessions(userID, session.id);
+    SessionState& state = mSessions[session.id];
+    state.userID = result == 0 ? userID : 0;
+    if (result == 0) state.pendingName.clear();
+    for (int old : closed) {
+      auto found = mSessions.find(old);
+      if (found != mSessions.end()) found->second.userID = 0;
+    }
   }
   session.signedIn = result == 0;
   mServer.GetLog().Add(session.name + "U 1 sign-in" + request + " -> " + std::to_string(result) +
                        (forced >= 0 ? " (forced)" : ""));
-  for (int old : replaced) {
-    mServer.GetLog().Add(session.name + "U 1 closes [" + std::to_string(old) + "] of user " +
-                         std::to_string(userID));
-    mServer.CloseForNewerSession(old);
-  }
   Writer reply('U');
   reply.Uint(static_cast<std::uint64_t>(result), 1);
   if (result == 0) reply.Text1L(name).Uint(1, 1);
   replies.push_back(reply.bytes);
-}
-
-std::vector<int> UserChannel::TakeOldestSessions(std::uint64_t userID, int newest) {
-  std::vector<int> others;
-  // Session ids grow with the order of accepting: the map's order is age.
-  for (const auto& [id, state] : mSessions)
-    if (id != newest && state.userID == userID) others.push_back(id);
-  const std::size_t keep =
-      static_cast<std::size_t>(std::max(mServer.GetLimits().maxSessionsPerAccount, 1) - 1);
-  if (others.size() <= keep) return {};
-  others.resize(others.size() - keep);
-  for (int id : others) mSessions[id].userID = 0;
-  return others;
-}
-
-// The accounts file: one line per account, "user-id auth-id password
-// auth-password name auth-type disabled linked", each text in hexadecimal,
-// linked as "type:id" lines; files without the last three fields load too.
-// Each change appends the account's whole line, so a later line of an auth
-// id stands for it; a line cut short by a kill (no newline) is passed over.
-// The file is written anew without the lines that no longer count at start
-// and when they outnumber the others.
-std::string UserChannel::Record(const std::string& authID, const Account& account) {
-  std::string linked;
-  for (const auto& [type, uniqueID] : account.linked) linked += std::to_string(type) + ":" + uniqueID + "\n";
-  return std::to_string(account.userID) + " " + HexText(authID) + " " + HexText(account.password) + " " +
-         HexText(account.authPassword) + " " + HexText(account.name) + " " +
-         HexText(std::to_string(account.authType)) + " " + HexText(account.disabled ? "1" : "0") + " " +
-         HexText(linked) + "\n";
-}
-
-void UserChannel::LoadAccounts() {
-  const std::string& folder = mServer.GetStateFolder();
-  if (folder.empty()) return;
-  std::ifstream file(folder + "/accounts", std::ios::binary);
-  if (!file) return;
-  std::ostringstream whole;
-  whole << file.rdbuf();
-  const std::string text = whole.str();
-  std::size_t lines = 0;
-  std::size_t begin = 0;
-  // Only whole lines: a last one without its newline was cut short.
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    ++lines;
-    const std::string line = text.substr(begin, end - begin);
-    char id[32] = {};
-    std::string fields[7];
-    std::size_t at = line.find(' ');
-    if (at == std::string::npos || at >= sizeof id) continue;
-    line.copy(id, at);
-    std::size_t start = at + 1;
-    bool good = true;
-    int read = 0;
-    // Every field after the id, empty ones too.
-    for (bool more = true; more && good; ++read) {
-      const std::size_t stop = line.find(' ', start);
-      more = stop != std::string::npos;
-      good = read < 7 && FromHex(line.substr(start, more ? stop - start : std::string::npos), fields[read]);
-      start = more ? stop + 1 : line.size();
-    }
-    good = good && (read == 4 || read == 7);
-    char* stop = nullptr;
-    const unsigned long long userID = std::strtoull(id, &stop, 10);
-    // The largest id would leave no next one.
-    if (!good || stop == id || *stop != '\0' || userID == 0 || userID == UINT64_MAX) continue;
-    Account account;
-    account.userID = userID;
-    account.password = fields[1];
-    account.authPassword = fields[2];
-    account.name = fields[3];
-    account.authID = fields[0];
-    if (read == 7) {
-      account.authType = std::atoi(fields[4].c_str());
-      account.disabled = fields[5] == "1";
-      std::size_t from = 0;
-      while (from < fields[6].size()) {
-        std::size_t close = fields[6].find('\n', from);
-        if (close == std::string::npos) close = fields[6].size();
-        const std::string entry = fields[6].substr(from, close - from);
-        const std::size_t colon = entry.find(':');
-        if (colon != std::string::npos)
-          account.linked.emplace_back(std::atoi(entry.substr(0, colon).c_str()), entry.substr(colon + 1));
-        from = close + 1;
-      }
-    }
-    mAccounts[fields[0]] = account;
-    if (userID >= mNextUserID) mNextUserID = userID + 1;
-  }
-  mRecords = lines;
-  if (begin < text.size() || lines != mAccounts.size()) {
-    if (begin < text.size())
-      mServer.GetLog().Add("accounts: passed over a last line cut short (" +
-                           std::to_string(text.size() - begin) + " bytes)");
-    // Kept as it is, the cut line would take the next one appended.
-    mPartLine = !WriteAllAccounts() && begin < text.size();
-  }
-}
-
-void UserChannel::SaveAccount(const std::string& authID, const Account& account) {
-  const std::string& folder = mServer.GetStateFolder();
-  if (folder.empty()) return;
-  // Lines no longer counted outnumber the accounts: the file anew (tried
-  // again only after as many more lines when it cannot be written).
-  if (mRecords >= mNextRewrite && mRecords >= 2 * mAccounts.size() + 1024 && WriteAllAccounts()) return;
-  // The passwords are secrets: owner-only. Once write returns the kernel
-  // holds the line, so a killed server keeps the account it answered. After
-  // a line that went out in part a newline parts it from this one.
-  std::string line(mPartLine ? 1 : 0, '\n');
-  line += Record(authID, account);
-  const std::string path = folder + "/accounts";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  const ssize_t written = fd != -1 ? ::write(fd, line.data(), line.size()) : -1;
-  if (fd != -1) ::close(fd);
-  mPartLine = written > 0 && written != static_cast<ssize_t>(line.size());
-  if (written != static_cast<ssize_t>(line.size()))
-    mServer.GetLog().Add("accounts: cannot append to " + path);
-  ++mRecords;
-}
-
-bool UserChannel::WriteAllAccounts() {
-  const std::string& folder = mServer.GetStateFolder();
-  if (folder.empty()) return false;
-  std::string text;
-  for (const auto& [authID, account] : mAccounts) text += Record(authID, account);
-  // Replaced whole, the new file on disk before it takes the name.
-  const std::string path = folder + "/accounts";
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool written = fd != -1 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  written = written && ::fsync(fd) == 0;
-  if (fd != -1) ::close(fd);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    mServer.GetLog().Add("accounts: cannot write " + path);
-    mNextRewrite = 2 * mRecords + 1024;
-    return false;
-  }
-  mPartLine = false;
-  mRecords = mAccounts.size();
-  return true;
+  // Refused for the limits: the link goes, as the client does on 69.
+  return !refused;
 }
 
 }  // namespace LocalServer

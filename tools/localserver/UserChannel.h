@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/localserver/Server.h"
+#include "tools/localserver/ServerStore.h"
 
 // The local game server's user-management channel 'U': set-title-id (the
 // scenario's location, seed and text), register (one account per auth id;
@@ -18,13 +19,14 @@
 // an account has linked gets that account, 64), sign-in (66 for an unknown
 // user id, 67 for a wrong password), keep-alive, disconnect (closes the
 // link) and sign-out. A scenario may force the result of each request. The
-// accounts are kept in the state folder ("accounts", owner-only) when the
-// server has one. An account whose private data were deleted answers every
-// sign-in with 70 (disabled) until one asks for it with its force flag set;
-// the scenario's Accounts.Disabled disables an account so at its first
-// sign-in in the server's run. An account is signed in on at most the
-// server's maxSessionsPerAccount links: a further sign-in closes its oldest.
-// The profile service reads and changes accounts through it.
+// accounts live in the server's store (ServerStore), each change committed
+// before its answer: one that cannot be committed answers 6 (SQLError), a
+// registration when no user id is left 30 (LimitReached). An account whose
+// private data were deleted answers every sign-in with 70 (disabled) until
+// one asks for it with its force flag set; the scenario's Accounts.Disabled
+// disables an account so at its first sign-in in the server's run. The
+// server's limits may refuse a sign-in with 69 (Server::AdmitSignIn). The
+// profile and scoreboard services reach the store through it.
 
 namespace LocalServer {
 
@@ -39,21 +41,7 @@ class UserChannel final : public ChannelHandler {
   // Connections the channel keeps state for.
   std::size_t GetSessionCount();
 
-  struct Account {
-    std::uint64_t userID = 0;
-    std::string password;      // issued by the server
-    std::string authPassword;  // the platform credential given at registration
-    std::string name;
-    int authType = -1;
-    std::string authID;
-    // Deleted private data: sign-ins answer 70 until one forces it back.
-    bool disabled = false;
-    // Platform accounts linked to this one: (account type, unique id).
-    std::vector<std::pair<int, std::string>> linked;
-    std::string webToken;
-    // The server-side profile's named values.
-    std::map<std::string, std::string> values;
-  };
+  using Account = LocalServer::Account;
   // A copy of the account of an auth id; false when there is none.
   bool FindAccount(const std::string& authID, Account& out);
   std::size_t GetAccountCount();
@@ -63,44 +51,32 @@ class UserChannel final : public ChannelHandler {
   // A name the session chose before signing in; taken by its next account.
   void SetPendingName(int session, const std::string& name);
   // Runs change on the account of the user id, or of the account type and
-  // unique id (its own auth id, or one linked to it), under the lock, then
-  // saves the accounts when change answers true. False when no account
-  // matches.
+  // unique id (its own auth id, or one linked to it), under the store's
+  // lock, then commits the account when change answers true. False when no
+  // account matches or the change could not be committed.
   bool ChangeAccount(std::uint64_t userID, const std::function<bool(Account&)>& change);
   bool ChangeAccount(int type, const std::string& uniqueID, const std::function<bool(Account&)>& change);
-  // A unique id's common form: {"Common":"<id>"} gives the id, any other
-  // text is the id itself.
-  static std::string CommonUniqueID(const std::string& text);
   // The account type of a device's own id (a guest); every other type is a
   // platform's.
   static constexpr int kDeviceAuthType = 9;
+  ServerStore& GetStore() { return mStore; }
+  // Why the store could not be opened; empty when it was.
+  const std::string& GetStoreError() const { return mStoreError; }
 
  private:
   void SetTitleID(Session& session, class Reader& in, std::vector<std::string>& replies);
   void Register(Session& session, Reader& in, std::vector<std::string>& replies);
-  void Signin(Session& session, Reader& in, std::vector<std::string>& replies);
-  void LoadAccounts();
-  // With mLock held: the account's line appended to the file, or the file
-  // written anew when that is due.
-  void SaveAccount(const std::string& authID, const Account& account);
-  // With mLock held: every account's line in a new file; false when it
-  // could not be written.
-  bool WriteAllAccounts();
-  static std::string Record(const std::string& authID, const Account& account);
-  // With mLock held: the sessions of the user beyond the per-account limit
-  // once `newest` signed in, oldest first; they are signed out here.
-  std::vector<int> TakeOldestSessions(std::uint64_t userID, int newest);
+  // False when the link is to close after the reply.
+  bool Signin(Session& session, Reader& in, std::vector<std::string>& replies);
+  // The store's changes answered as failed are logged with the reason.
+  int Failed(const Session& session, const char* what);
 
   Server& mServer;
+  ServerStore mStore;
+  std::string mStoreError;
+  // Guards the sessions and the scenario's disabled accounts; taken after
+  // the store's lock, never before it.
   std::mutex mLock;
-  std::map<std::string, Account> mAccounts;  // by auth id
-  std::uint64_t mNextUserID = 1;
-  // Lines in the accounts file, superseded ones too.
-  std::size_t mRecords = 0;
-  // The file is written anew no sooner than at this many lines.
-  std::size_t mNextRewrite = 0;
-  // The file ends in part of a line.
-  bool mPartLine = false;
   struct SessionState {
     std::uint64_t userID = 0;
     std::string pendingName;

@@ -376,10 +376,13 @@ TEST_F(AccountRoad, RefusingTheTermsAtAScreenDeletesThePlayersDataOnceConfirmed)
   ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
   ASSERT_TRUE(userChannel->ChangeAccount(1, [](LocalServer::UserChannel::Account& account) {
     account.name = "Ann";
-    account.values["Nick"] = "Ann";
     account.linked.emplace_back(1, "G:77");
     return true;
   }));
+  {
+    LocalServer::ServerStore::Change change(userChannel->GetStore());
+    ASSERT_TRUE(userChannel->GetStore().PutValue(1, "Nick", "Ann") && change.Commit());
+  }
   ASSERT_TRUE(answer(1));
   ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
   EXPECT_EQ(shownText(), "text of LOC_GDPR_ERASURE_AREYOUSURE_DESC");
@@ -391,7 +394,10 @@ TEST_F(AccountRoad, RefusingTheTermsAtAScreenDeletesThePlayersDataOnceConfirmed)
   ASSERT_TRUE(userChannel->FindAccount(kUuid, account));
   EXPECT_TRUE(account.disabled);
   EXPECT_EQ(account.name, "Guest1");
-  EXPECT_TRUE(account.values.empty());
+  {
+    const auto lock = userChannel->GetStore().Lock();
+    EXPECT_EQ(userChannel->GetStore().CountValues(1), 0u);
+  }
   EXPECT_TRUE(account.linked.empty());
   EXPECT_FALSE(userProfile.isPPAccepted());
   EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());

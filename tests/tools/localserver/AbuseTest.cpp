@@ -97,13 +97,30 @@ constexpr long kResidentSlackKiB = 64 * 1024;
 
 using LocalServerTest::WaitUntil;
 
-int Connect(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A connection to the port on 127.0.0.1, from the address `from` when one
+// is given (any 127.x: another address to the server), or on ::1 when
+// `from` is "::1"; -1 when it cannot be made.
+int Connect(std::uint16_t port, const std::string& from = std::string()) {
+  const bool v6 = from == "::1";
+  const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd == -1) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  sockaddr_in6 address6{};
+  address6.sin6_family = AF_INET6;
+  address6.sin6_port = htons(port);
+  address6.sin6_addr = in6addr_loopback;
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  const bool bound = v6 || from.empty() ||
+                     (::inet_pton(AF_INET, from.c_str(), &source.sin_addr) == 1 &&
+                      ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0);
+  const bool connected =
+      bound && (v6 ? ::connect(fd, reinterpret_cast<sockaddr*>(&address6), sizeof address6)
+                   : ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address)) == 0;
+  if (!connected) {
     ::close(fd);
     return -1;
   }
@@ -378,11 +395,13 @@ TEST(HttpLimitsTest, PostedBodiesAreKeptOnlyWhenAskedAndTheRecordIsBounded) {
 // A TLS client of the game server that registers and signs in.
 class GameClient {
  public:
-  GameClient(std::uint16_t port, const std::string& caFile, const std::string& serverName = "localhost") {
+  // From the address `from` (see Connect).
+  GameClient(std::uint16_t port, const std::string& caFile, const std::string& serverName = "localhost",
+             const std::string& from = std::string()) {
     mContext = SSL_CTX_new(TLS_client_method());
     SSL_CTX_load_verify_locations(mContext, caFile.c_str(), nullptr);
     SSL_CTX_set_verify(mContext, SSL_VERIFY_PEER, nullptr);
-    mFd = Connect(port);
+    mFd = Connect(port, from);
     // A wedged server fails the sign-in after this bound rather than
     // hanging the test; a busy machine may take seconds to answer.
     if (mFd != -1) {
@@ -456,16 +475,23 @@ class GameClient {
 
   // Registers the auth id and signs the account in: true when both
   // succeed.
-  bool SignIn(const std::string& authID) {
+  bool SignIn(const std::string& authID) { return SignInResult(authID) == 0; }
+
+  // The same, answering the sign-in's result; -1 when the registration
+  // failed or no answer came.
+  int SignInResult(const std::string& authID) {
     const std::string registered = Ask(LocalServerTest::RegisterRequest(authID));
     LocalServer::Reader reply(registered);
     const auto result = reply.Uint(1);
     const std::uint64_t user = reply.Uint(8);
     const std::string password = reply.Text(1);
-    if (!reply.ok() || (result != 0 && result != 64)) return false;
+    if (!reply.ok() || (result != 0 && result != 64)) return -1;
     const std::string signedIn = Ask(LocalServerTest::SigninRequest(user, password, authID));
-    return !signedIn.empty() && signedIn[0] == 0;
+    return signedIn.empty() ? -1 : static_cast<unsigned char>(signedIn[0]);
   }
+
+  // A keep-alive, which has no answer.
+  bool KeepAlive() { return SendRaw(LocalServer::Frame(LocalServer::Writer('U').Uint(2, 1).bytes, 1)); }
 
  private:
   SSL_CTX* mContext = nullptr;
@@ -484,7 +510,8 @@ class GameServerAbuse : public ::testing::Test {
     chosen.idleSeconds = 0.5;
     Start(chosen);
   }
-  void Start(const LocalServer::ServerLimits& chosen) {
+  // On the test's clock (serverNow) when asked, else the steady one.
+  void Start(const LocalServer::ServerLimits& chosen, bool drivenClock = false) {
     RaiseDescriptorLimit();
     char folder[] = "/tmp/pinball-abuse-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
@@ -492,6 +519,7 @@ class GameServerAbuse : public ::testing::Test {
     LocalServer::ServerOptions options;
     options.stateFolder = mFolder + "/state";
     options.limits = chosen;
+    if (drivenClock) options.clock = [this] { return serverNow.load(); };
     limits = options.limits;
     server = std::make_unique<LocalServer::Server>(options);
     auto channel = std::make_unique<LocalServer::UserChannel>(*server);
@@ -529,7 +557,15 @@ class GameServerAbuse : public ::testing::Test {
     }
   }
 
+  // Sends a keep-alive on the link and waits until the server has read it.
+  void KeepAlive(GameClient& client) {
+    const std::size_t before = server->GetLog().Count("U 2 keep-alive");
+    ASSERT_TRUE(client.KeepAlive());
+    ASSERT_TRUE(WaitUntil([&] { return server->GetLog().Count("U 2 keep-alive") > before; }, 30));
+  }
+
   std::string mFolder;
+  std::atomic<double> serverNow{0.0};
   LocalServer::ServerLimits limits;
   std::unique_ptr<LocalServer::Server> server;
   LocalServer::UserChannel* users = nullptr;
@@ -599,13 +635,13 @@ class GameServerLimits : public GameServerAbuse {
   void SetUp() override {}
   // Eight links from one address, twelve in all; the times far beyond the
   // test, so that only the limits close a link.
-  void StartSmall() {
+  void StartSmall(bool drivenClock = false) {
     LocalServer::ServerLimits chosen;
     chosen.maxConnections = 12;
     chosen.maxPerAddress = 8;
     chosen.messageSeconds = 600.0;
     chosen.idleSeconds = 600.0;
-    Start(chosen);
+    Start(chosen, drivenClock);
   }
 };
 
@@ -690,37 +726,177 @@ TEST_F(GameServerLimits, TricklingLinksAtTheLimitMakeRoomForAPlayerWhoSignsIn) {
 }
 
 // One account signs in on link after link from one address, thrice the
-// address's slots: each sign-in closes the account's older link, so the
-// address never fills. A player whose older link is not yet seen dead
-// signs in on a new one.
-TEST_F(GameServerLimits, OneAccountOnLinkAfterLinkHoldsOneAndAPlayerSignsIn) {
-  StartSmall();
+// address's slots: it holds a few, the others are refused with 69 (on which
+// the game stops reconnecting) and closed, so the address never fills and a
+// player signs in. Once the account's links fall silent past the dead time,
+// a new sign-in closes the one silent longest, and only a dead one.
+TEST_F(GameServerLimits, OneAccountHoldsAFewLinksAndGivesUpOnlyADeadOne) {
+  StartSmall(true);
   const int links = 3 * limits.maxPerAddress;
+  const int kept = limits.maxSessionsPerAccount;
+  ASSERT_GE(kept, 4);
+  ASSERT_LT(kept, limits.maxPerAddress);
+  const auto connect = [&] { return std::make_unique<GameClient>(server->GetPort(), server->GetCAFile()); };
   std::vector<std::unique_ptr<GameClient>> hog;
   for (int i = 0; i < links; ++i) {
-    hog.push_back(std::make_unique<GameClient>(server->GetPort(), server->GetCAFile()));
-    ASSERT_TRUE(hog.back()->SignIn("device-hog")) << i;
-    if (i > 0) {
-      ASSERT_TRUE(hog[static_cast<std::size_t>(i - 1)]->ClosedWithin(30000)) << i;
+    hog.push_back(connect());
+    const int result = hog.back()->SignInResult("device-hog");
+    if (i < kept) {
+      ASSERT_EQ(result, 0) << i;
+    } else {
+      ASSERT_EQ(result, 69) << i;
+      ASSERT_TRUE(hog.back()->ClosedWithin(30000)) << i;
     }
   }
-  GameClient older(server->GetPort(), server->GetCAFile());
-  ASSERT_TRUE(older.SignIn("device-player"));
   GameClient player(server->GetPort(), server->GetCAFile());
-  EXPECT_TRUE(player.SignIn("device-player"));
-  EXPECT_TRUE(older.ClosedWithin(30000));
-  EXPECT_TRUE(hog.back()->SignIn("device-hog")) << "the newest link of the account stays";
+  ASSERT_TRUE(player.SignIn("device-player"));
+  for (int i = 0; i < kept; ++i) EXPECT_FALSE(hog[static_cast<std::size_t>(i)]->ClosedWithin(0)) << i;
+
+  // Links 0 and 2 stay silent; link 1 speaks halfway, link 3 at the end.
+  serverNow = limits.deadSeconds / 2;
+  KeepAlive(*hog[1]);
+  serverNow = limits.deadSeconds + 1;
+  KeepAlive(*hog[3]);
+  // Dead: link 0 (the older of the two silent longest), then link 2.
+  for (const std::size_t dead : {0u, 2u}) {
+    SCOPED_TRACE(dead);
+    hog.push_back(connect());
+    EXPECT_EQ(hog.back()->SignInResult("device-hog"), 0);
+    EXPECT_TRUE(hog[dead]->ClosedWithin(30000));
+  }
+  // Link 1 spoke within the dead time: the account's next sign-in is refused.
+  hog.push_back(connect());
+  EXPECT_EQ(hog.back()->SignInResult("device-hog"), 69);
+  EXPECT_TRUE(hog.back()->ClosedWithin(30000));
+  for (const std::size_t live : {1u, 3u}) EXPECT_FALSE(hog[live]->ClosedWithin(0)) << live;
+  EXPECT_TRUE(player.SignIn("device-player")) << "the player's silent link is another account's";
+
   EXPECT_EQ(server->GetRefusedCount(), 0);
+  EXPECT_EQ(server->GetLog().Count(" -> 69"), static_cast<std::size_t>(links - kept + 1));
   EXPECT_TRUE(WaitUntil(
       [&] {
-        return server->GetLog().Count("closed: its account signed in on another connection") ==
-                   static_cast<std::size_t>(links) &&
-               users->GetSessionCount() == 2;
+        return server->GetLog().Count("closed: its account signed in on another connection") == 2u &&
+               users->GetSessionCount() == static_cast<std::size_t>(kept + 1);
       },
       30))
       << users->GetSessionCount() << " sessions";
   EXPECT_EQ(server->GetLog().Count("closed to make room"), 0u);
   hog.clear();
+}
+
+// Two games signed in to one account, each keeping its link alive and
+// signing in again now and then, each reconnecting and signing in at once
+// when its link is closed, as the game does: over 20 s of the server's clock
+// both stay signed in on their first links, and neither closes the other.
+TEST_F(GameServerLimits, TwoLiveClientsOfOneAccountBothStaySignedIn) {
+  StartSmall(true);
+  struct Twin {
+    std::unique_ptr<GameClient> client;
+    int signIns = 0;
+    bool refused = false;
+  };
+  Twin twins[2];
+  const auto signIn = [&](Twin& twin, bool reconnect) {
+    if (reconnect) twin.client = std::make_unique<GameClient>(server->GetPort(), server->GetCAFile());
+    ++twin.signIns;
+    const int result = twin.client->SignInResult("device-twin");
+    // The game stops reconnecting on 69.
+    twin.refused = result == 69;
+    return result;
+  };
+  for (Twin& twin : twins) ASSERT_EQ(signIn(twin, true), 0);
+  for (int second = 1; second <= 20; ++second) {
+    serverNow = second;
+    for (std::size_t i = 0; i < std::size(twins); ++i) {
+      Twin& twin = twins[i];
+      if (twin.refused) continue;
+      // A link closed for the other's sign-in is seen closing here within
+      // milliseconds: the sign-ins are answered before the loop goes on.
+      if (twin.client->ClosedWithin(10)) {
+        signIn(twin, true);
+        continue;
+      }
+      // Keep-alives every 10 s, the twins 5 s apart; a sign-in again on
+      // the same link at 7 s and 17 s.
+      if ((second + 5 * static_cast<int>(i)) % 10 == 0) KeepAlive(*twin.client);
+      if (second % 10 == 7) {
+        EXPECT_EQ(signIn(twin, false), 0) << second;
+      }
+    }
+  }
+  for (const Twin& twin : twins) {
+    EXPECT_FALSE(twin.refused);
+    EXPECT_EQ(twin.signIns, 3) << "one sign-in, two again on its link";
+    EXPECT_FALSE(twin.client->ClosedWithin(0));
+  }
+  EXPECT_EQ(server->GetAcceptedCount(), 2);
+  EXPECT_EQ(server->GetLog().Count("closed: its account signed in on another connection"), 0u);
+  EXPECT_EQ(users->GetSessionCount(), 2u);
+  const int first = 1;
+  EXPECT_NE(users->GetSignedInUser(first), 0u);
+  EXPECT_EQ(users->GetSignedInUser(first + 1), users->GetSignedInUser(first));
+}
+
+// 256 fresh guests, one link each, take every slot: 192 from 127.0.0.1, the
+// rest from other 127.x addresses. An account registered before them still
+// signs in, from 127.0.0.1 and from ::1: the newest guest's link there
+// makes room. A guest newer than all gets 69 and its link goes.
+TEST_F(GameServerLimits, FreshGuestsInEverySlotKeepNoOlderAccountOut) {
+  Start(LocalServer::ServerLimits());
+  {
+    GameClient older(server->GetPort(), server->GetCAFile());
+    ASSERT_TRUE(older.SignIn("device-older"));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server->GetOpenCount() == 0; }, 30));
+  const int perAddress = limits.maxPerAddress;
+  const int guestCount = limits.maxConnections;
+  ASSERT_LT(perAddress, guestCount);
+  const auto source = [&](int guest) {
+    return guest < perAddress ? std::string("127.0.0.1") : "127.0.0." + std::to_string(2 + guest % 4);
+  };
+  std::vector<std::unique_ptr<GameClient>> guests;
+  for (int i = 0; i < guestCount; ++i) {
+    guests.push_back(
+        std::make_unique<GameClient>(server->GetPort(), server->GetCAFile(), "localhost", source(i)));
+    ASSERT_TRUE(guests.back()->SignIn("device-guest-" + std::to_string(i))) << i;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return server->GetOpenCount() == guestCount; }, 30));
+
+  // The newest guest from 127.0.0.1 makes room there; from ::1, where the
+  // address has room but the server has none, the newest of all.
+  struct Case {
+    const char* from;
+    std::size_t closed;
+  };
+  std::vector<Case> cases = {{"127.0.0.1", static_cast<std::size_t>(perAddress - 1)}};
+  if (server->ListensOnIPv6()) cases.push_back({"::1", static_cast<std::size_t>(guestCount - 1)});
+  std::vector<std::unique_ptr<GameClient>> olders;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    olders.push_back(
+        std::make_unique<GameClient>(server->GetPort(), server->GetCAFile(), "localhost", c.from));
+    EXPECT_TRUE(olders.back()->SignIn("device-older"));
+    EXPECT_TRUE(guests[c.closed]->ClosedWithin(30000));
+  }
+  EXPECT_TRUE(WaitUntil(
+      [&] { return server->GetLog().Count("closed to make room for an older account") == cases.size(); },
+      30));
+  for (const int stays : {0, perAddress - 2, guestCount - 2})
+    EXPECT_FALSE(guests[static_cast<std::size_t>(stays)]->ClosedWithin(0)) << stays;
+
+  // The newest account makes room for none, from a full address or not.
+  for (const char* from : {"127.0.0.1", "127.0.0.9"}) {
+    SCOPED_TRACE(from);
+    GameClient fresh(server->GetPort(), server->GetCAFile(), "localhost", from);
+    EXPECT_EQ(fresh.SignInResult(std::string("device-fresh-") + from), 69);
+    EXPECT_TRUE(fresh.ClosedWithin(30000));
+  }
+  for (const auto& older : olders) EXPECT_TRUE(older->SignIn("device-older")) << "still signed in";
+  EXPECT_EQ(server->GetRefusedCount(), 0);
+  EXPECT_EQ(server->GetLog().Count("closed to make room for an older account"), cases.size());
+  // The newcomers waited in the reserve: past the limit, by no more than it.
+  EXPECT_GT(server->GetPeakOpenCount(), limits.maxConnections);
+  EXPECT_LE(server->GetPeakOpenCount(), limits.maxConnections + limits.reserveConnections);
 }
 
 // Starts of transactions past a link's bound are refused, on a link signed

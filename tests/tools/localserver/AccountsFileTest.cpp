@@ -1,6 +1,8 @@
-// The accounts file of the user channel: each registration appends its
-// account, so the time of one stays flat however many there are; a last
-// line cut short by a kill loses no earlier account, and earlier files load.
+// The accounts of the user channel: the time of a registration stays flat
+// however many there are, and the accounts file of earlier servers is
+// brought over once: a line cut short by a kill or a full disk loses no
+// earlier account and stands for none, numbers past the id range do not
+// wrap, and the file is kept aside.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -54,6 +56,13 @@ class AccountsFile : public ::testing::Test {
   std::string State() const { return mFolder + "/state"; }
   std::string File() const { return State() + "/accounts"; }
 
+  // An empty state folder, nothing open on it.
+  void Fresh() {
+    users.reset();
+    std::filesystem::remove_all(State());
+    std::filesystem::create_directories(State());
+  }
+
   // A server (not started) and its user channel over the state folder.
   void Open() {
     users.reset();
@@ -77,7 +86,7 @@ class AccountsFile : public ::testing::Test {
   std::unique_ptr<LocalServer::UserChannel> users;
 };
 
-TEST_F(AccountsFile, RegistrationsAppendSoTheLastTakeAsLongAsTheFirst) {
+TEST_F(AccountsFile, TheLastRegistrationsTakeAsLongAsTheFirst) {
 #ifdef PINBALL_UNDER_SANITIZERS
   constexpr int kBatches = 5;
   constexpr int kBatch = 400;
@@ -96,13 +105,11 @@ TEST_F(AccountsFile, RegistrationsAppendSoTheLastTakeAsLongAsTheFirst) {
       ASSERT_EQ(RegisterOn(session, "device-" + std::to_string(batch * kBatch + i)), 0);
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
-  // Rewriting the file each time made the last batch many times the first;
-  // room for a loaded machine.
+  // A registration that looked through every account made the last batch
+  // many times the first; room for a loaded machine.
   EXPECT_LT(seconds.back(), 3.0 * seconds.front() + 0.25)
       << "first batch " << seconds.front() << " s, last " << seconds.back() << " s";
-  // One line per account, and all of them back after a restart.
-  const std::string text = ReadAll(File());
-  EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), kBatches * kBatch);
+  // All of them back after a restart.
   Open();
   EXPECT_EQ(users->GetAccountCount(), static_cast<std::size_t>(kBatches * kBatch));
   LocalServer::UserChannel::Account last;
@@ -129,6 +136,7 @@ TEST_F(AccountsFile, ALastLineCutShortLosesNoEarlierAccountNorALaterOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    Fresh();
     { std::ofstream(File(), std::ios::binary | std::ios::trunc) << first << second << c.tail; }
     Open();
     EXPECT_EQ(users->GetAccountCount(), 2u);
@@ -153,16 +161,14 @@ TEST_F(AccountsFile, ALastLineCutShortLosesNoEarlierAccountNorALaterOne) {
 }
 
 // A later whole line stands for its account; a file of the oldest form
-// (four fields after the id) loads; both are written anew without the lines
-// that no longer count.
-TEST_F(AccountsFile, ALaterLineStandsAndEarlierFormsLoad) {
+// (four fields after the id) loads; the file is then kept aside, and the
+// next start does not bring it over again.
+TEST_F(AccountsFile, ALaterLineStandsAndEarlierFormsLoadOnce) {
   using LocalServer::HexText;
   const std::string oldest = "5 " + HexText("device-old") + " " + HexText("pw") + " " + HexText("auth") +
                              " " + HexText("Old") + "\n";
-  {
-    std::ofstream(File(), std::ios::binary)
-        << Line(1, "device-a", "Ann", "") << oldest << Line(1, "device-a", "Annie", "7:gc-a\n");
-  }
+  const std::string text = oldest + Line(1, "device-a", "Ann", "") + Line(1, "device-a", "Annie", "7:gc-a\n");
+  { std::ofstream(File(), std::ios::binary) << text; }
   Open();
   EXPECT_EQ(users->GetAccountCount(), 2u);
   LocalServer::UserChannel::Account a;
@@ -173,16 +179,83 @@ TEST_F(AccountsFile, ALaterLineStandsAndEarlierFormsLoad) {
   ASSERT_TRUE(users->FindAccount("device-old", old));
   EXPECT_EQ(old.userID, 5u);
   EXPECT_EQ(old.password, "pw");
-  const std::string text = ReadAll(File());
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
-  // A change appends the account's line; the next start finds it.
+  struct stat info {};
+  EXPECT_NE(::stat(File().c_str(), &info), 0) << "moved aside";
+  EXPECT_EQ(ReadAll(File() + ".imported"), text);
+  ASSERT_EQ(::stat((State() + "/accounts.db").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u) << "owner-only: it holds the passwords";
+  // A change is kept; a copy of the old file put back is not brought over
+  // again over it.
   ASSERT_TRUE(users->ChangeAccount(5, [](LocalServer::UserChannel::Account& account) {
     account.name = "Renamed";
     return true;
   }));
+  { std::ofstream(File(), std::ios::binary) << text; }
   Open();
   ASSERT_TRUE(users->FindAccount("device-old", old));
   EXPECT_EQ(old.name, "Renamed");
+  EXPECT_EQ(users->GetAccountCount(), 2u);
+}
+
+// What a cut record, a forged number or a damaged field leaves in the file
+// is passed over: it neither stands for its account nor takes another's id.
+TEST_F(AccountsFile, DamagedLinesStandForNoAccount) {
+  using LocalServer::HexText;
+  const std::string whole = Line(2, "device-b", "Bob", "7:gc-1\n7:gc-2\n");
+  const std::string oldest = "9 " + HexText("device-z") + " " + HexText("pw") + " " + HexText("auth") + " " +
+                             HexText("Zed") + "\n";
+  const struct {
+    const char* what;
+    std::string line;
+  } cases[] = {
+      // The later form's first five fields: a cut record, once later lines
+      // exist.
+      {"a record cut after its name", whole.substr(0, whole.find(HexText("Bob")) + 6) + "\n"},
+      {"a record cut inside its linked ids", whole.substr(0, whole.size() - 5) + "\n"},
+      {"a negative user id", "-2" + whole.substr(1)},
+      {"a user id past 2^63-1", "18446744073709551614" + whole.substr(1)},
+      {"a user id of another account", "1" + whole.substr(1)},
+      {"odd hexadecimal", whole.substr(0, whole.size() - 2) + "\n"},
+      {"a disabled flag of another kind", Line(2, "device-b", "Bob", "").replace(
+                                              Line(2, "device-b", "Bob", "").rfind(HexText("0")), 2, HexText("7"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    { std::ofstream(File(), std::ios::binary) << Line(1, "device-a", "Ann", "") << c.line; }
+    Open();
+    EXPECT_EQ(users->GetAccountCount(), 1u);
+    LocalServer::UserChannel::Account a;
+    ASSERT_TRUE(users->FindAccount("device-a", a));
+    EXPECT_EQ(a.userID, 1u);
+    EXPECT_EQ(a.name, "Ann");
+    EXPECT_GE(server->GetLog().Count("passed over"), 1u);
+  }
+  // A record of the oldest form before any of the later one is a whole one.
+  Fresh();
+  { std::ofstream(File(), std::ios::binary) << oldest << Line(1, "device-a", "Ann", ""); }
+  Open();
+  EXPECT_EQ(users->GetAccountCount(), 2u);
+}
+
+// The top of the id range: an account at the largest id leaves none for a
+// registration, which is refused (30) instead of wrapping to 0; one below
+// it leaves exactly one.
+TEST_F(AccountsFile, TheLastUserIDIsGivenOnceAndNeverWraps) {
+  LocalServer::Session session;
+  session.id = 1;
+  { std::ofstream(File(), std::ios::binary) << Line(9223372036854775806ull, "device-top", "Top", ""); }
+  Open();
+  ASSERT_EQ(users->GetAccountCount(), 1u);
+  EXPECT_EQ(RegisterOn(session, "device-next"), 0);
+  LocalServer::UserChannel::Account next;
+  ASSERT_TRUE(users->FindAccount("device-next", next));
+  EXPECT_EQ(next.userID, 9223372036854775807ull);
+  EXPECT_EQ(RegisterOn(session, "device-none"), LocalServer::kLimitReached);
+  EXPECT_EQ(RegisterOn(session, "device-next"), 64) << "the known ones are still answered";
+  Open();
+  EXPECT_EQ(users->GetAccountCount(), 2u);
+  EXPECT_EQ(RegisterOn(session, "device-none"), LocalServer::kLimitReached);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#pragma once
+
+// A SQLite file system over the machine's own that fails writes on demand,
+// as a full disk or a failing device would: while installed it is the
+// default, so a database opened meanwhile goes through it. Every xWrite of
+// every file is counted from 1; the ones in the failing range answer
+// SQLITE_FULL (or SQLITE_IOERR_WRITE) without writing.
+//
+//   FailingVfs vfs;
+//   vfs.Fail(5, 1);   // the 5th write fails, the others go through
+//   ... open and use a database ...
+//   vfs.GetWrites();  // how many were asked for
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace LocalServerTest {
+
+class FailingVfs {
+ public:
+  FailingVfs() {
+    sBase = sqlite3_vfs_find(nullptr);
+    std::memcpy(&mVfs, sBase, sizeof mVfs);
+    mVfs.zName = "pinball-failing";
+    mVfs.szOsFile = static_cast<int>(sizeof(File)) + sBase->szOsFile;
+    mVfs.xOpen = &Open;
+    mVfs.pNext = nullptr;
+    sWrites = 0;
+    sFirst = 0;
+    sCount = 0;
+    sqlite3_vfs_register(&mVfs, 1);
+  }
+  ~FailingVfs() { sqlite3_vfs_unregister(&mVfs); }
+  FailingVfs(const FailingVfs&) = delete;
+  FailingVfs& operator=(const FailingVfs&) = delete;
+
+  // Writes number first .. first + count - 1 fail (count < 0: all from
+  // first on); first 0 fails none.
+  void Fail(long first, long count, int code = SQLITE_FULL) {
+    sFirst = first;
+    sCount = count;
+    sCode = code;
+  }
+  void CountFromZero() { sWrites = 0; }
+  long GetWrites() const { return sWrites; }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    File* shim = reinterpret_cast<File*>(file);
+    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    const int result = sBase->xOpen(sBase, name, shim->real, flags, outFlags);
+    shim->base.pMethods = shim->real->pMethods != nullptr ? &kMethods : nullptr;
+    return result;
+  }
+
+  static int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    const long n = ++sWrites;
+    if (sFirst > 0 && n >= sFirst && (sCount < 0 || n < sFirst + sCount)) return sCode;
+    return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+  }
+  static int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
+  static int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
+    return Real(file)->pMethods->xRead(Real(file), data, amount, offset);
+  }
+  static int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    return Real(file)->pMethods->xTruncate(Real(file), size);
+  }
+  static int Sync(sqlite3_file* file, int flags) { return Real(file)->pMethods->xSync(Real(file), flags); }
+  static int FileSize(sqlite3_file* file, sqlite3_int64* size) {
+    return Real(file)->pMethods->xFileSize(Real(file), size);
+  }
+  static int Lock(sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); }
+  static int Unlock(sqlite3_file* file, int level) {
+    return Real(file)->pMethods->xUnlock(Real(file), level);
+  }
+  static int CheckReservedLock(sqlite3_file* file, int* out) {
+    return Real(file)->pMethods->xCheckReservedLock(Real(file), out);
+  }
+  static int FileControl(sqlite3_file* file, int op, void* arg) {
+    return Real(file)->pMethods->xFileControl(Real(file), op, arg);
+  }
+  static int SectorSize(sqlite3_file* file) { return Real(file)->pMethods->xSectorSize(Real(file)); }
+  static int DeviceCharacteristics(sqlite3_file* file) {
+    return Real(file)->pMethods->xDeviceCharacteristics(Real(file));
+  }
+  static int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** out) {
+    return Real(file)->pMethods->xShmMap(Real(file), region, size, extend, out);
+  }
+  static int ShmLock(sqlite3_file* file, int offset, int n, int flags) {
+    return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
+  }
+  static void ShmBarrier(sqlite3_file* file) { Real(file)->pMethods->xShmBarrier(Real(file)); }
+  static int ShmUnmap(sqlite3_file* file, int deleteFlag) {
+    return Real(file)->pMethods->xShmUnmap(Real(file), deleteFlag);
+  }
+  static int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
+    return Real(file)->pMethods->xFetch(Real(file), offset, amount, out);
+  }
+  static int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
+    return Real(file)->pMethods->xUnfetch(Real(file), offset, page);
+  }
+
+  static constexpr sqlite3_io_methods kMethods = {3,
+                                                  &Close,
+                                                  &Read,
+                                                  &Write,
+                                                  &Truncate,
+                                                  &Sync,
+                                                  &FileSize,
+                                                  &Lock,
+                                                  &Unlock,
+                                                  &CheckReservedLock,
+                                                  &FileControl,
+                                                  &SectorSize,
+                                                  &DeviceCharacteristics,
+                                                  &ShmMap,
+                                                  &ShmLock,
+                                                  &ShmBarrier,
+                                                  &ShmUnmap,
+                                                  &Fetch,
+                                                  &Unfetch};
+
+  sqlite3_vfs mVfs{};
+  static inline sqlite3_vfs* sBase = nullptr;
+  static inline std::atomic<long> sWrites{0};
+  static inline std::atomic<long> sFirst{0};
+  static inline std::atomic<long> sCount{0};
+  static inline std::atomic<int> sCode{SQLITE_FULL};
+};
+
+}  // namespace LocalServerTest

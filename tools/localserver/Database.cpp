@@ -1,0 +1,142 @@
+#include "tools/localserver/Database.h"
+
+#include <sqlite3.h>
+
+namespace LocalServer {
+
+Database::~Database() { Close(); }
+
+bool Database::Open(const std::string& path, std::string& error) {
+  Close();
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &mHandle, flags, nullptr) != SQLITE_OK) {
+    error = mHandle != nullptr ? sqlite3_errmsg(mHandle) : "out of memory";
+    Close();
+    return false;
+  }
+  sqlite3_extended_result_codes(mHandle, 1);
+  // Another process on the same folder waits its turn instead of failing.
+  sqlite3_busy_timeout(mHandle, 5000);
+  return true;
+}
+
+void Database::Close() {
+  for (auto& [sql, statement] : mStatements) sqlite3_finalize(statement);
+  mStatements.clear();
+  if (mHandle != nullptr) sqlite3_close_v2(mHandle);
+  mHandle = nullptr;
+}
+
+bool Database::Exec(const char* sql) {
+  if (mHandle == nullptr) return false;
+  if (sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  mFailed = true;
+  return false;
+}
+
+std::string Database::GetError() const { return mHandle != nullptr ? sqlite3_errmsg(mHandle) : "not open"; }
+
+std::int64_t Database::GetLastInsertID() const {
+  return mHandle != nullptr ? sqlite3_last_insert_rowid(mHandle) : 0;
+}
+
+std::int64_t Database::TakeFullScanSteps() {
+  std::int64_t steps = 0;
+  for (auto& [sql, statement] : mStatements)
+    steps += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+  return steps;
+}
+
+sqlite3_stmt* Database::Prepared(const char* sql) {
+  if (mHandle == nullptr) return nullptr;
+  const auto found = mStatements.find(sql);
+  if (found != mStatements.end()) return found->second;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(mHandle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  mStatements[sql] = statement;
+  return statement;
+}
+
+void Database::RollBack() {
+  // A failed write may have ended the transaction already.
+  if (mHandle != nullptr && sqlite3_get_autocommit(mHandle) == 0)
+    sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Database::Transaction::Transaction(Database& database) : mDatabase(database) {
+  mDatabase.mFailed = false;
+  mOpen = mDatabase.Exec("BEGIN IMMEDIATE");
+}
+
+Database::Transaction::~Transaction() {
+  if (mOpen) mDatabase.RollBack();
+}
+
+bool Database::Transaction::Commit() {
+  if (!mOpen) return false;
+  mOpen = false;
+  if (mDatabase.mFailed || !mDatabase.Exec("COMMIT")) {
+    mDatabase.RollBack();
+    return false;
+  }
+  return true;
+}
+
+Statement::Statement(Database& database, const char* sql)
+    : mDatabase(database), mStatement(database.Prepared(sql)), mOk(mStatement != nullptr) {
+  if (!mOk) mDatabase.mFailed = true;
+}
+
+Statement::~Statement() {
+  if (mStatement == nullptr) return;
+  sqlite3_reset(mStatement);
+  sqlite3_clear_bindings(mStatement);
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+  if (mOk && sqlite3_bind_int64(mStatement, index, value) != SQLITE_OK) mOk = false;
+  return *this;
+}
+
+Statement& Statement::Bind(int index, const std::string& bytes) {
+  // An empty text is an empty blob, never NULL.
+  if (mOk && sqlite3_bind_blob64(mStatement, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
+                                 SQLITE_TRANSIENT) != SQLITE_OK)
+    mOk = false;
+  return *this;
+}
+
+bool Statement::Step() {
+  if (!mOk) {
+    mDatabase.mFailed = true;
+    return false;
+  }
+  const int result = sqlite3_step(mStatement);
+  if (result == SQLITE_ROW) return true;
+  if (result != SQLITE_DONE) {
+    mOk = false;
+    mDatabase.mFailed = true;
+  }
+  return false;
+}
+
+bool Statement::Run() {
+  while (Step()) {
+  }
+  return mOk;
+}
+
+std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(mStatement, column); }
+
+std::string Statement::Bytes(int column) const {
+  const void* data = sqlite3_column_blob(mStatement, column);
+  const int size = sqlite3_column_bytes(mStatement, column);
+  return data != nullptr && size > 0
+             ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
+             : std::string();
+}
+
+}  // namespace LocalServer

@@ -1,0 +1,415 @@
+#include "tools/localserver/ServerStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/localserver/AccountsImport.h"
+#include "tools/localserver/ServerLog.h"
+
+namespace LocalServer {
+
+namespace {
+
+// Columns are SQLite's signed 64-bit integers. Scores are unsigned: stored
+// with the top bit flipped they sort as the numbers they are.
+std::int64_t StoredScore(std::uint64_t score) { return static_cast<std::int64_t>(score ^ (1ull << 63)); }
+std::uint64_t ScoreOf(std::int64_t stored) { return static_cast<std::uint64_t>(stored) ^ (1ull << 63); }
+// User ids of boards and friends lists come from clients: any 64 bits.
+std::int64_t StoredUser(std::uint64_t user) { return static_cast<std::int64_t>(user); }
+std::uint64_t UserOf(std::int64_t stored) { return static_cast<std::uint64_t>(stored); }
+
+// WAL: a commit is one append to the log, and a server killed after it
+// keeps it; NORMAL syncs the log at checkpoints, not at each commit.
+const char* const kSettings =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA temp_store=MEMORY;"
+    "PRAGMA journal_size_limit=4194304;";
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS accounts("
+    " user_id INTEGER PRIMARY KEY,"
+    " auth_id BLOB NOT NULL UNIQUE,"
+    " auth_type INTEGER NOT NULL,"
+    " password BLOB NOT NULL,"
+    " auth_password BLOB NOT NULL,"
+    " name BLOB NOT NULL,"
+    " disabled INTEGER NOT NULL,"
+    " web_token BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS linked_ids("
+    " user_id INTEGER NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " id BLOB NOT NULL,"
+    " common BLOB NOT NULL,"
+    " PRIMARY KEY(user_id, type, id));"
+    "CREATE INDEX IF NOT EXISTS linked_by_id ON linked_ids(type, id, user_id);"
+    "CREATE INDEX IF NOT EXISTS linked_by_common ON linked_ids(type, common, user_id);"
+    "CREATE TABLE IF NOT EXISTS profile_values("
+    " user_id INTEGER NOT NULL,"
+    " name BLOB NOT NULL,"
+    " value BLOB NOT NULL,"
+    " PRIMARY KEY(user_id, name)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS scores("
+    " board INTEGER NOT NULL,"
+    " user_id INTEGER NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " grp INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY(board, user_id)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS scores_by_user ON scores(user_id);"
+    "CREATE TABLE IF NOT EXISTS friends("
+    " user_id INTEGER NOT NULL,"
+    " friend_id INTEGER NOT NULL,"
+    " PRIMARY KEY(user_id, friend_id)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    // Seeded rows live for the run only.
+    "CREATE TEMP TABLE IF NOT EXISTS seeded("
+    " board INTEGER NOT NULL,"
+    " user_id INTEGER NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " grp INTEGER NOT NULL,"
+    " name BLOB NOT NULL,"
+    " PRIMARY KEY(board, user_id));";
+
+const char* const kAccountColumns =
+    "SELECT user_id, auth_id, auth_type, password, auth_password, name, disabled, web_token FROM accounts ";
+
+// A board's stored and seeded rows with their places.
+#define BOARD_ROWS                                                                               \
+  "WITH b AS (SELECT user_id, score, grp, data, NULL AS name FROM main.scores WHERE board = ?1"  \
+  " UNION ALL SELECT user_id, score, grp, x'' AS data, name FROM temp.seeded WHERE board = ?1)," \
+  " r AS (SELECT *, ROW_NUMBER() OVER (ORDER BY score DESC, user_id) AS rank FROM b)"            \
+  " SELECT r.rank, r.user_id, r.score, r.grp, r.data, COALESCE(r.name, a.name, x'') FROM r"      \
+  " LEFT JOIN accounts a ON a.user_id = r.user_id "
+
+// The database file made owner-only before SQLite opens it: it holds the
+// passwords the server issued, which it must give back to a device that
+// registers again. SQLite gives its journal files the same mode.
+bool MakePrivateFile(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd == -1) {
+    error = "cannot open " + path;
+    return false;
+  }
+  struct stat info {};
+  const bool ok = ::fstat(fd, &info) == 0 && ((info.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0);
+  ::close(fd);
+  if (!ok) error = "cannot make " + path + " owner-only";
+  return ok;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string ServerStore::CommonUniqueID(const std::string& text) {
+  const std::string head = "{\"Common\":\"";
+  const std::string tail = "\"}";
+  if (text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
+      text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+    return text.substr(head.size(), text.size() - head.size() - tail.size());
+  return text;
+}
+
+bool ServerStore::Open(const std::string& folder, ServerLog& log, std::string& error) {
+  std::lock_guard<std::mutex> guard(mLock);
+  const std::string path = folder.empty() ? std::string(":memory:") : folder + "/" + kFileName;
+  // The folder may be new, before the certificates are made in it.
+  if (!folder.empty() && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = "cannot make " + folder;
+    return false;
+  }
+  if (!folder.empty() && !MakePrivateFile(path, error)) return false;
+  if (!mDatabase.Open(path, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  // The tables made whole or not at all.
+  if (!mDatabase.Exec(kSettings) || !mDatabase.Exec("BEGIN") || !mDatabase.Exec(kSchema) ||
+      !mDatabase.Exec("COMMIT")) {
+    error = path + ": " + mDatabase.GetError();
+    mDatabase.Close();
+    return false;
+  }
+  if (!folder.empty() && !Import(folder, log, error)) {
+    mDatabase.Close();
+    return false;
+  }
+  return true;
+}
+
+bool ServerStore::Import(const std::string& folder, ServerLog& log, std::string& error) {
+  const std::string path = folder + "/accounts";
+  const std::string aside = path + ".imported";
+  bool imported = false;
+  {
+    Statement marker(mDatabase, "SELECT 1 FROM meta WHERE key = 'imported accounts file'");
+    imported = marker.Step();
+  }
+  if (!imported && Exists(path)) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream whole;
+    whole << file.rdbuf();
+    if (!file) {
+      error = "cannot read " + path;
+      return false;
+    }
+    const AccountsFileContents contents = ReadAccountsFile(whole.str());
+    std::size_t added = 0, taken = 0;
+    Database::Transaction change(mDatabase);
+    for (Account account : contents.accounts) {
+      Account other;
+      if (FindByUserID(account.userID, other) || FindByAuthID(account.authID, other)) {
+        ++taken;
+        continue;
+      }
+      if (!InsertAccount(account)) break;
+      ++added;
+    }
+    Statement(mDatabase, "INSERT INTO meta(key, value) VALUES('imported accounts file', '1')").Run();
+    if (!change.Commit()) {
+      error = "cannot bring " + path + " into the database: " + mDatabase.GetError();
+      return false;
+    }
+    log.Add("accounts: brought " + std::to_string(added) + " accounts over from " + path + " (" +
+            std::to_string(contents.lines) + " lines, " + std::to_string(contents.passedOver) +
+            " passed over, " + std::to_string(taken) + " with a user id already taken, " +
+            std::to_string(contents.droppedLinks) + " linked ids past the bounds)");
+    for (const std::string& reason : contents.reasons) log.Add("accounts: " + reason);
+    imported = true;
+  }
+  // Aside once it is in: the next start does not bring it over again.
+  if (imported && Exists(path)) {
+    // It holds the passwords too.
+    if (std::rename(path.c_str(), aside.c_str()) != 0 || ::chmod(aside.c_str(), 0600) != 0)
+      log.Add("accounts: cannot move " + path + " aside to " + aside + " (owner-only)");
+  }
+  return true;
+}
+
+bool ServerStore::ReadAccount(Statement& row, Account& out) {
+  if (!row.Step()) return false;
+  out = Account();
+  out.userID = UserOf(row.Int(0));
+  out.authID = row.Bytes(1);
+  out.authType = static_cast<int>(row.Int(2));
+  out.password = row.Bytes(3);
+  out.authPassword = row.Bytes(4);
+  out.name = row.Bytes(5);
+  out.disabled = row.Int(6) != 0;
+  out.webToken = row.Bytes(7);
+  Statement linked(mDatabase, "SELECT type, id FROM linked_ids WHERE user_id = ?1 ORDER BY rowid");
+  linked.Bind(1, row.Int(0));
+  while (linked.Step()) out.linked.emplace_back(static_cast<int>(linked.Int(0)), linked.Bytes(1));
+  return linked.ok();
+}
+
+bool ServerStore::FindByAuthID(const std::string& authID, Account& out) {
+  static const std::string sql = std::string(kAccountColumns) + "WHERE auth_id = ?1";
+  Statement row(mDatabase, sql.c_str());
+  return ReadAccount(row.Bind(1, authID), out);
+}
+
+bool ServerStore::FindByUserID(std::uint64_t user, Account& out) {
+  if (user == 0 || user > kMaxUserID) return false;
+  static const std::string sql = std::string(kAccountColumns) + "WHERE user_id = ?1";
+  Statement row(mDatabase, sql.c_str());
+  return ReadAccount(row.Bind(1, StoredUser(user)), out);
+}
+
+bool ServerStore::FindByUniqueID(int type, const std::string& id, Account& out) {
+  static const std::string sql = std::string(kAccountColumns) +
+                                 "WHERE (auth_id = ?2 AND auth_type = ?1) OR user_id = "
+                                 "(SELECT user_id FROM linked_ids WHERE type = ?1 AND id = ?2 "
+                                 "ORDER BY user_id LIMIT 1) ORDER BY auth_id = ?2 DESC LIMIT 1";
+  Statement row(mDatabase, sql.c_str());
+  return ReadAccount(row.Bind(1, type).Bind(2, id), out);
+}
+
+bool ServerStore::FindByLinkedCommon(int type, const std::string& common, Account& out) {
+  static const std::string sql = std::string(kAccountColumns) +
+                                 "WHERE user_id = (SELECT user_id FROM linked_ids WHERE type = ?1 AND "
+                                 "common = ?2 ORDER BY user_id LIMIT 1)";
+  Statement row(mDatabase, sql.c_str());
+  return ReadAccount(row.Bind(1, type).Bind(2, common), out);
+}
+
+std::size_t ServerStore::CountAccounts() {
+  Statement count(mDatabase, "SELECT count(*) FROM accounts");
+  return count.Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
+}
+
+bool ServerStore::HasUserIDLeft() {
+  Statement top(mDatabase, "SELECT max(user_id) FROM accounts");
+  return top.Step() && top.Int(0) < static_cast<std::int64_t>(kMaxUserID);
+}
+
+bool ServerStore::InsertAccount(Account& account) {
+  const bool given = account.userID != 0;
+  if ((given && account.userID > kMaxUserID) || (!given && !HasUserIDLeft())) {
+    mDatabase.MarkFailed();
+    return false;
+  }
+  Statement insert(
+      mDatabase,
+      "INSERT INTO accounts(user_id, auth_id, auth_type, password, auth_password, name, disabled, "
+      "web_token) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  // Without one the database gives the next id: one past the largest.
+  if (given) insert.Bind(1, StoredUser(account.userID));
+  insert.Bind(2, account.authID).Bind(3, account.authType).Bind(4, account.password);
+  insert.Bind(5, account.authPassword).Bind(6, account.name).Bind(7, account.disabled ? 1 : 0);
+  if (!insert.Bind(8, account.webToken).Run()) return false;
+  if (!given) account.userID = UserOf(mDatabase.GetLastInsertID());
+  return WriteLinked(account);
+}
+
+bool ServerStore::UpdateAccount(const Account& account) {
+  Statement update(mDatabase,
+                   "UPDATE accounts SET auth_type = ?2, password = ?3, auth_password = ?4, name = ?5, "
+                   "disabled = ?6, web_token = ?7 WHERE user_id = ?1");
+  update.Bind(1, StoredUser(account.userID)).Bind(2, account.authType).Bind(3, account.password);
+  update.Bind(4, account.authPassword).Bind(5, account.name).Bind(6, account.disabled ? 1 : 0);
+  if (!update.Bind(7, account.webToken).Run()) return false;
+  return Statement(mDatabase, "DELETE FROM linked_ids WHERE user_id = ?1")
+             .Bind(1, StoredUser(account.userID))
+             .Run() &&
+         WriteLinked(account);
+}
+
+bool ServerStore::WriteLinked(const Account& account) {
+  // The bounds hold whatever a caller checked before.
+  bool within = account.linked.size() <= kMaxLinkedIDs;
+  for (const auto& [type, id] : account.linked) within = within && id.size() <= kMaxLinkedIDBytes;
+  if (!within) {
+    mDatabase.MarkFailed();
+    return false;
+  }
+  for (const auto& [type, id] : account.linked) {
+    Statement link(mDatabase,
+                   "INSERT OR IGNORE INTO linked_ids(user_id, type, id, common) VALUES(?1, ?2, ?3, ?4)");
+    if (!link.Bind(1, StoredUser(account.userID)).Bind(2, type).Bind(3, id).Bind(4, CommonUniqueID(id)).Run())
+      return false;
+  }
+  return true;
+}
+
+bool ServerStore::FindValue(std::uint64_t user, const std::string& name, std::string& value) {
+  Statement row(mDatabase, "SELECT value FROM profile_values WHERE user_id = ?1 AND name = ?2");
+  if (!row.Bind(1, StoredUser(user)).Bind(2, name).Step()) return false;
+  value = row.Bytes(0);
+  return true;
+}
+
+std::size_t ServerStore::CountValues(std::uint64_t user) {
+  Statement count(mDatabase, "SELECT count(*) FROM profile_values WHERE user_id = ?1");
+  return count.Bind(1, StoredUser(user)).Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
+}
+
+bool ServerStore::PutValue(std::uint64_t user, const std::string& name, const std::string& value) {
+  Statement put(mDatabase,
+                "INSERT INTO profile_values(user_id, name, value) VALUES(?1, ?2, ?3) "
+                "ON CONFLICT(user_id, name) DO UPDATE SET value = excluded.value");
+  return put.Bind(1, StoredUser(user)).Bind(2, name).Bind(3, value).Run();
+}
+
+bool ServerStore::ClearValues(std::uint64_t user) {
+  return Statement(mDatabase, "DELETE FROM profile_values WHERE user_id = ?1")
+      .Bind(1, StoredUser(user))
+      .Run();
+}
+
+bool ServerStore::PutScore(std::uint32_t board, const BoardScore& score) {
+  Statement put(mDatabase,
+                "INSERT INTO scores(board, user_id, score, grp, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                "ON CONFLICT(board, user_id) DO UPDATE SET score = excluded.score, grp = excluded.grp, "
+                "data = excluded.data WHERE excluded.score > scores.score");
+  put.Bind(1, board).Bind(2, StoredUser(score.user)).Bind(3, StoredScore(score.score));
+  return put.Bind(4, score.group).Bind(5, score.data).Run();
+}
+
+bool ServerStore::HasScore(std::uint32_t board, std::uint64_t user) {
+  Statement row(mDatabase, "SELECT 1 FROM scores WHERE board = ?1 AND user_id = ?2");
+  return row.Bind(1, board).Bind(2, StoredUser(user)).Step();
+}
+
+std::size_t ServerStore::CountBoards(std::uint64_t user) {
+  Statement count(mDatabase, "SELECT count(*) FROM scores WHERE user_id = ?1");
+  return count.Bind(1, StoredUser(user)).Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
+}
+
+bool ServerStore::PutSeededScore(std::uint32_t board, const BoardScore& score, const std::string& name) {
+  Statement put(
+      mDatabase,
+      "INSERT OR REPLACE INTO temp.seeded(board, user_id, score, grp, name) VALUES(?1, ?2, ?3, ?4, ?5)");
+  put.Bind(1, board).Bind(2, StoredUser(score.user)).Bind(3, StoredScore(score.score));
+  return put.Bind(4, score.group).Bind(5, name).Run();
+}
+
+std::vector<BoardRow> ServerStore::Rows(Statement& query) {
+  std::vector<BoardRow> rows;
+  while (query.Step()) {
+    BoardRow row;
+    row.rank = static_cast<std::uint32_t>(query.Int(0));
+    row.score.user = UserOf(query.Int(1));
+    row.score.score = ScoreOf(query.Int(2));
+    row.score.group = static_cast<std::int32_t>(query.Int(3));
+    row.score.data = query.Bytes(4);
+    row.name = query.Bytes(5);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<BoardScore> ServerStore::GetBoard(std::uint32_t board) {
+  Statement query(mDatabase, BOARD_ROWS "ORDER BY r.rank");
+  std::vector<BoardScore> scores;
+  for (BoardRow& row : Rows(query.Bind(1, board))) scores.push_back(std::move(row.score));
+  return scores;
+}
+
+std::size_t ServerStore::CountBoard(std::uint32_t board) {
+  Statement count(mDatabase,
+                  "SELECT (SELECT count(*) FROM main.scores WHERE board = ?1) + "
+                  "(SELECT count(*) FROM temp.seeded WHERE board = ?1)");
+  return count.Bind(1, board).Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
+}
+
+std::vector<BoardRow> ServerStore::GetRows(std::uint32_t board, std::uint64_t first, std::size_t count) {
+  Statement query(mDatabase, BOARD_ROWS "WHERE r.rank >= ?2 ORDER BY r.rank LIMIT ?3");
+  const std::int64_t from =
+      first > kMaxUserID ? static_cast<std::int64_t>(kMaxUserID) : static_cast<std::int64_t>(first);
+  return Rows(query.Bind(1, board).Bind(2, from).Bind(3, static_cast<std::int64_t>(count)));
+}
+
+std::vector<BoardRow> ServerStore::GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count) {
+  Statement query(mDatabase, BOARD_ROWS
+                  "WHERE r.user_id = ?2 OR r.user_id IN (SELECT friend_id FROM friends WHERE user_id = ?2) "
+                  "ORDER BY r.rank LIMIT ?3");
+  return Rows(query.Bind(1, board).Bind(2, StoredUser(user)).Bind(3, static_cast<std::int64_t>(count)));
+}
+
+std::vector<BoardRow> ServerStore::GetUserRow(std::uint32_t board, std::uint64_t user) {
+  Statement query(mDatabase, BOARD_ROWS "WHERE r.user_id = ?2 LIMIT 1");
+  return Rows(query.Bind(1, board).Bind(2, StoredUser(user)));
+}
+
+bool ServerStore::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {
+  if (!Statement(mDatabase, "DELETE FROM friends WHERE user_id = ?1").Bind(1, StoredUser(user)).Run())
+    return false;
+  for (const std::uint64_t other : friends) {
+    Statement add(mDatabase, "INSERT OR IGNORE INTO friends(user_id, friend_id) VALUES(?1, ?2)");
+    if (!add.Bind(1, StoredUser(user)).Bind(2, StoredUser(other)).Run()) return false;
+  }
+  return true;
+}
+
+}  // namespace LocalServer
