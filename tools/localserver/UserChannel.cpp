@@ -78,17 +78,6 @@ bool UserChannel::ChangeAccount(std::uint64_t userID, const std::function<bool(A
   return mStore.UpdateAccount(account) && transaction.Commit();
 }
 
-bool UserChannel::ChangeAccount(int type, const std::string& uniqueID,
-                                const std::function<bool(Account&)>& change) {
-  ServerStore::Change transaction(mStore);
-  Account account;
-  if (!mStore.FindByUniqueID(type, uniqueID, account)) return false;
-  const std::uint64_t userID = account.userID;
-  if (!change(account)) return true;
-  account.userID = userID;
-  return mStore.UpdateAccount(account) && transaction.Commit();
-}
-
 bool UserChannel::OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) {
   Reader in(payload);
   const int type = static_cast<int>(in.Uint(1));

@@ -50,12 +50,10 @@ class UserChannel final : public ChannelHandler {
   std::uint64_t GetSignedInUser(int session);
   // A name the session chose before signing in; taken by its next account.
   void SetPendingName(int session, const std::string& name);
-  // Runs change on the account of the user id, or of the account type and
-  // unique id (its own auth id, or one linked to it), under the store's
-  // lock, then commits the account when change answers true. False when no
-  // account matches or the change could not be committed.
+  // Runs change on the account of the user id under the store's lock, then
+  // commits the account when change answers true. False when no account
+  // matches or the change could not be committed.
   bool ChangeAccount(std::uint64_t userID, const std::function<bool(Account&)>& change);
-  bool ChangeAccount(int type, const std::string& uniqueID, const std::function<bool(Account&)>& change);
   // The account type of a device's own id (a guest); every other type is a
   // platform's.
   static constexpr int kDeviceAuthType = 9;
