@@ -79,7 +79,8 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       UserChannel::Account account;
       if (!store.FindByUserID(user, account)) break;
       account.name = name;
-      if (!store.UpdateAccount(account) || !change.Commit()) result = Failed(session, store);
+      if (!store.UpdateAccount(account) || !change.Commit())
+        result = store.Failed(mServer.GetLog(), session.name + "P ");
       break;
     }
     case 6: {
@@ -105,7 +106,8 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
         break;
       }
       account.linked.emplace_back(type, id);
-      if (!store.UpdateAccount(account) || !change.Commit()) result = Failed(session, store);
+      if (!store.UpdateAccount(account) || !change.Commit())
+        result = store.Failed(mServer.GetLog(), session.name + "P ");
       break;
     }
     case 9: {
@@ -120,7 +122,7 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       const auto lock = store.Lock();
       const bool known = store.FindByUniqueID(type, text, found) ||
                          (bare != text && store.FindByUniqueID(type, bare, found)) ||
-                         store.FindByUniqueID(type, "{\"Common\":\"" + bare + "\"}", found);
+                         store.FindByUniqueID(type, ServerStore::InCommonForm(bare), found);
       if (!known || found.disabled) {
         result = kNotFound;
         break;
@@ -165,7 +167,7 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       }
       const bool stored = store.UpdateAccount(account) && (operation == 21 || store.ClearValues(account.userID));
       if (!stored || !change.Commit()) {
-        result = Failed(session, store);
+        result = store.Failed(mServer.GetLog(), session.name + "P ");
         break;
       }
       if (operation == 21) reply = Payload(Writer('P').Text2L(account.webToken));
@@ -243,21 +245,16 @@ int ProfileService::ProfileRequest(Session& session, std::uint64_t user, Reader&
     }
     if (result == kOK && next != current) {
       if (!stored && ++values > ServerStore::kMaxValues) return kLimitReached;
-      if (!store.PutValue(user, item.name, next)) return Failed(session, store);
+      if (!store.PutValue(user, item.name, next)) return store.Failed(mServer.GetLog(), session.name + "P ");
       changed = true;
     }
     out.Terminated(current)
         .Terminated(result == kOK ? next : current)
         .Uint(static_cast<std::uint64_t>(result), 1);
   }
-  if (changed && !change.Commit()) return Failed(session, store);
+  if (changed && !change.Commit()) return store.Failed(mServer.GetLog(), session.name + "P ");
   reply = Payload(out);
   return kOK;
-}
-
-int ProfileService::Failed(const Session& session, ServerStore& store) {
-  mServer.GetLog().Add(session.name + "P cannot commit: " + store.GetError());
-  return kSQLError;
 }
 
 }  // namespace LocalServer

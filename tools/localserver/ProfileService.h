@@ -44,8 +44,6 @@ class ProfileService final : public TransactionService {
 
  private:
   int ProfileRequest(Session& session, std::uint64_t user, class Reader& in, std::string& reply);
-  // A change the store could not commit, logged with the reason.
-  int Failed(const Session& session, ServerStore& store);
 
   Server& mServer;
   UserChannel& mUsers;

@@ -44,11 +44,6 @@ void ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
   }
 }
 
-int ScoreboardService::Failed(const Session& session) {
-  mServer.GetLog().Add(session.name + "S cannot commit: " + mStore.GetError());
-  return kSQLError;
-}
-
 std::string ScoreboardService::Rows(const std::vector<BoardRow>& rows, std::size_t size) {
   Writer out('S');
   out.Uint(rows.size(), 1);
@@ -91,10 +86,11 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
         Account found;
         if (mStore.FindByUniqueID(type, id, found) ||
             (id.size() > 2 && (mStore.FindByUniqueID(type, id.substr(2), found) ||
-                               mStore.FindByUniqueID(type, "{\"Common\":\"" + id.substr(2) + "\"}", found))))
+                               mStore.FindByUniqueID(type, ServerStore::InCommonForm(id.substr(2)), found))))
           known.insert(found.userID);
       }
-      if (!mStore.SetFriends(user, known) || !change.Commit()) return Failed(session);
+      if (!mStore.SetFriends(user, known) || !change.Commit())
+        return mStore.Failed(mServer.GetLog(), session.name + "S ");
       Writer out('S');
       out.Uint(known.size(), 1);
       for (const std::uint64_t id : known) out.Uint(0, 2).Uint(id, 8);
@@ -121,7 +117,8 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
                              std::to_string(ServerStore::kMaxBoardsPerAccount) + " boards -> 30");
         return kLimitReached;
       }
-      if (!mStore.PutScore(board, score) || !change.Commit()) return Failed(session);
+      if (!mStore.PutScore(board, score) || !change.Commit())
+        return mStore.Failed(mServer.GetLog(), session.name + "S ");
       what = "board " + std::to_string(board) + " score " + std::to_string(score.score) + " data " +
              std::to_string(score.data.size());
       break;

@@ -61,7 +61,6 @@ class ScoreboardService final : public TransactionService {
 
  private:
   std::string Rows(const std::vector<BoardRow>& rows, std::size_t size);
-  int Failed(const Session& session);
 
   Server& mServer;
   UserChannel& mUsers;

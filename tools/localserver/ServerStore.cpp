@@ -11,6 +11,7 @@
 
 #include "tools/localserver/AccountsImport.h"
 #include "tools/localserver/ServerLog.h"
+#include "tools/localserver/Wire.h"
 
 namespace LocalServer {
 
@@ -111,14 +112,22 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+const std::string kCommonHead = "{\"Common\":\"";
+const std::string kCommonTail = "\"}";
+
+}  // namespace
+
 std::string ServerStore::CommonUniqueID(const std::string& text) {
-  const std::string head = "{\"Common\":\"";
-  const std::string tail = "\"}";
-  if (text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
-      text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-    return text.substr(head.size(), text.size() - head.size() - tail.size());
+  if (text.size() >= kCommonHead.size() + kCommonTail.size() &&
+      text.compare(0, kCommonHead.size(), kCommonHead) == 0 &&
+      text.compare(text.size() - kCommonTail.size(), kCommonTail.size(), kCommonTail) == 0)
+    return text.substr(kCommonHead.size(), text.size() - kCommonHead.size() - kCommonTail.size());
   return text;
 }
+
+std::string ServerStore::InCommonForm(const std::string& id) { return kCommonHead + id + kCommonTail; }
 
 bool ServerStore::Open(const std::string& folder, ServerLog& log, std::string& error) {
   std::lock_guard<std::mutex> guard(mLock);
@@ -194,6 +203,11 @@ bool ServerStore::Import(const std::string& folder, ServerLog& log, std::string&
       log.Add("accounts: cannot move " + path + " aside to " + aside + " (owner-only)");
   }
   return true;
+}
+
+int ServerStore::Failed(ServerLog& log, const std::string& who) {
+  log.Add(who + "cannot commit: " + GetError());
+  return kSQLError;
 }
 
 bool ServerStore::ReadAccount(Statement& row, Account& out) {

@@ -99,6 +99,9 @@ class ServerStore {
 
   // Why the last statement failed.
   std::string GetError() const { return mDatabase.GetError(); }
+  // A change that could not be committed: logged after `who` with the
+  // reason; the result to answer (6, SQLError).
+  int Failed(ServerLog& log, const std::string& who);
   // See Database::TakeFullScanSteps.
   std::int64_t TakeFullScanSteps() { return mDatabase.TakeFullScanSteps(); }
 
@@ -136,8 +139,8 @@ class ServerStore {
   // The board best first, equal scores by user id.
   std::vector<BoardScore> GetBoard(std::uint32_t board);
   std::size_t CountBoard(std::uint32_t board);
-  // Up to `count` rows from place `first` (from 1); with `circle`, only the
-  // rows of `user` and the users on their friends list.
+  // Up to `count` rows from place `first` (from 1); of the circle, only the
+  // rows of `user` and the users on their friends list; of the user, theirs.
   std::vector<BoardRow> GetRows(std::uint32_t board, std::uint64_t first, std::size_t count);
   std::vector<BoardRow> GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count);
   std::vector<BoardRow> GetUserRow(std::uint32_t board, std::uint64_t user);
@@ -147,6 +150,8 @@ class ServerStore {
   // A unique id's common form: {"Common":"<id>"} gives the id, any other
   // text is the id itself.
   static std::string CommonUniqueID(const std::string& text);
+  // The id in that form: {"Common":"<id>"}.
+  static std::string InCommonForm(const std::string& id);
 
  private:
   bool Import(const std::string& folder, ServerLog& log, std::string& error);

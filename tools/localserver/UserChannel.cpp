@@ -33,11 +33,6 @@ UserChannel::UserChannel(Server& server) : mServer(server) {
     server.GetLog().Add("accounts: " + mStoreError + "; every change is answered as failed");
 }
 
-int UserChannel::Failed(const Session& session, const char* what) {
-  mServer.GetLog().Add(session.name + "accounts: cannot commit " + what + ": " + mStore.GetError());
-  return kSQLError;
-}
-
 bool UserChannel::FindAccount(const std::string& authID, Account& out) {
   const auto lock = mStore.Lock();
   return mStore.FindByAuthID(authID, out);
@@ -206,7 +201,7 @@ void UserChannel::Register(Session& session, Reader& in, std::vector<std::string
       }
       // On file before the answer: a server killed after it keeps the
       // account.
-      result = stored && change.Commit() ? 0 : Failed(session, "a registration");
+      result = stored && change.Commit() ? 0 : mStore.Failed(mServer.GetLog(), session.name + "U 0 ");
     }
   }
   // Only an account that exists can be answered as one.
@@ -284,7 +279,7 @@ bool UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
         changed = true;
       }
       if (changed && !(mStore.UpdateAccount(account) && change.Commit())) {
-        result = Failed(session, "a sign-in");
+        result = mStore.Failed(mServer.GetLog(), session.name + "U 1 ");
       } else if (disableNow) {
         std::lock_guard<std::mutex> guard(mLock);
         mDisabledByScenario.insert(userID);

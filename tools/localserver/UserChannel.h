@@ -66,9 +66,6 @@ class UserChannel final : public ChannelHandler {
   void Register(Session& session, Reader& in, std::vector<std::string>& replies);
   // False when the link is to close after the reply.
   bool Signin(Session& session, Reader& in, std::vector<std::string>& replies);
-  // The store's changes answered as failed are logged with the reason.
-  int Failed(const Session& session, const char* what);
-
   Server& mServer;
   ServerStore mStore;
   std::string mStoreError;

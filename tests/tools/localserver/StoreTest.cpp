@@ -422,19 +422,7 @@ TEST_F(Store, AccountLookupsScanNoTable) {
   LocalServer::Session platform;
   platform.id = 2;
   std::vector<std::string> replies;
-  h.users->OnMessage(platform,
-                     LocalServer::Writer('U')
-                         .Uint(0, 1)
-                         .Uint(16, 1)
-                         .Text1L("")
-                         .Text1L("TITLE")
-                         .Uint(kGameCenter, 1)
-                         .Text1L("bulk-2500")
-                         .Text1L("")
-                         .Text2L("{}")
-                         .Uint(5, 1)
-                         .Uint(0, 1)
-                         .bytes.substr(1),
+  h.users->OnMessage(platform, LocalServerTest::RegisterRequest("bulk-2500", "", kGameCenter).substr(1),
                      replies);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(static_cast<unsigned char>(replies[0][1]), 64u) << "the linked account";

@@ -10,14 +10,15 @@
 
 namespace LocalServerTest {
 
-// A guest's registration (device auth type 9).
-inline std::string RegisterRequest(const std::string& authID, const std::string& authPassword = "") {
+// A registration: a guest's (device auth type 9) unless another type is given.
+inline std::string RegisterRequest(const std::string& authID, const std::string& authPassword = "",
+                                   int authType = 9) {
   return LocalServer::Writer('U')
       .Uint(0, 1)
       .Uint(16, 1)
       .Text1L("guest")
       .Text1L("TITLE")
-      .Uint(9, 1)
+      .Uint(static_cast<std::uint64_t>(authType), 1)
       .Text1L(authID)
       .Text1L(authPassword)
       .Text2L("{}")
