@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& link : account.linked) FUZZ_CHECK(link.second.size() <= ServerStore::kMaxLinkedIDBytes);
   }
   FUZZ_CHECK(contents.reasons.size() <= contents.passedOver);
+  // Whether the input holds the device the fuzzer registers: as a device's
+  // account, or as one of no type, which a registration of any type takes.
+  bool held = false;
+  for (const LocalServer::Account& account : contents.accounts)
+    held = held || (account.authID == "fuzz-new-device" && (account.authType == 9 || account.authType == -1));
 
   const std::string folder = StateFolder();
   std::filesystem::remove_all(folder);
@@ -87,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int result = static_cast<unsigned char>(replies[0][1]);
     // A new account, the one of that auth id the input held (whose auth
     // password may differ), or none left.
-    const bool held = authIDs.count("fuzz-new-device") != 0;
     FUZZ_CHECK((result == 0 && !held) || ((result == 64 || result == 67) && held) ||
                (result == LocalServer::kLimitReached && !held && ids.count(ServerStore::kMaxUserID) != 0));
     if (result == 0) ++count;
@@ -96,7 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LocalServer::UserChannel users(server);
   FUZZ_CHECK(users.GetAccountCount() == count);
   LocalServer::UserChannel::Account account;
-  FUZZ_CHECK(users.FindAccount("fuzz-new-device", account) ==
-             (count > contents.accounts.size() || authIDs.count("fuzz-new-device") != 0));
+  FUZZ_CHECK(users.FindAccount("fuzz-new-device", account) == (count > contents.accounts.size() || held));
   return 0;
 }

@@ -6,8 +6,10 @@ namespace LocalServer {
 
 Database::~Database() { Close(); }
 
-bool Database::Open(const std::string& path, std::string& error) {
+bool Database::Open(const std::string& path, const DatabaseOptions& options, std::string& error) {
   Close();
+  mFailed = false;
+  mFailure.clear();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &mHandle, flags, nullptr) != SQLITE_OK) {
     error = mHandle != nullptr ? sqlite3_errmsg(mHandle) : "out of memory";
@@ -16,7 +18,15 @@ bool Database::Open(const std::string& path, std::string& error) {
   }
   sqlite3_extended_result_codes(mHandle, 1);
   // Another process on the same folder waits its turn instead of failing.
-  sqlite3_busy_timeout(mHandle, 5000);
+  sqlite3_busy_timeout(mHandle, options.busyMilliseconds);
+  if (options.cachePages > 0) {
+    const std::string cache = "PRAGMA cache_size=" + std::to_string(options.cachePages);
+    if (!Exec(cache.c_str())) {
+      error = GetError();
+      Close();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -28,24 +38,44 @@ void Database::Close() {
 }
 
 bool Database::Exec(const char* sql) {
-  if (mHandle == nullptr) return false;
+  if (mHandle == nullptr) return Fail("not open");
   if (sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  return Fail(sqlite3_errmsg(mHandle));
+}
+
+std::string Database::GetError() const {
+  if (mFailed && !mFailure.empty()) return mFailure;
+  return mHandle != nullptr ? sqlite3_errmsg(mHandle) : "not open";
+}
+
+bool Database::Fail(const std::string& why) {
+  if (!mFailed) mFailure = why;
   mFailed = true;
   return false;
 }
 
-std::string Database::GetError() const { return mHandle != nullptr ? sqlite3_errmsg(mHandle) : "not open"; }
+bool Database::MayStep(sqlite3_stmt* statement) {
+  if (sqlite3_stmt_readonly(statement) != 0) return true;
+  // Anywhere else a write would be a transaction of its own, kept whatever
+  // the caller answers.
+  if (!mInTransaction) return Fail("a change outside a transaction");
+  if (mFailed) return false;
+  return sqlite3_get_autocommit(mHandle) == 0 || Fail("a change after its transaction had ended");
+}
 
 std::int64_t Database::GetLastInsertID() const {
   return mHandle != nullptr ? sqlite3_last_insert_rowid(mHandle) : 0;
 }
 
-std::int64_t Database::TakeFullScanSteps() {
+std::int64_t Database::TakeStatus(int counter) {
   std::int64_t steps = 0;
-  for (auto& [sql, statement] : mStatements)
-    steps += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+  for (auto& [sql, statement] : mStatements) steps += sqlite3_stmt_status(statement, counter, 1);
   return steps;
 }
+
+std::int64_t Database::TakeFullScanSteps() { return TakeStatus(SQLITE_STMTSTATUS_FULLSCAN_STEP); }
+
+std::int64_t Database::TakeMachineSteps() { return TakeStatus(SQLITE_STMTSTATUS_VM_STEP); }
 
 sqlite3_stmt* Database::Prepared(const char* sql) {
   if (mHandle == nullptr) return nullptr;
@@ -67,12 +97,17 @@ void Database::RollBack() {
 }
 
 Database::Transaction::Transaction(Database& database) : mDatabase(database) {
+  mDatabase.mInTransaction = true;
   mDatabase.mFailed = false;
+  mDatabase.mFailure.clear();
+  // A begin that fails (another process holds the lock past the busy
+  // time) leaves the transaction failed: no change runs in it.
   mOpen = mDatabase.Exec("BEGIN IMMEDIATE");
 }
 
 Database::Transaction::~Transaction() {
   if (mOpen) mDatabase.RollBack();
+  mDatabase.mInTransaction = false;
 }
 
 bool Database::Transaction::Commit() {
@@ -87,7 +122,7 @@ bool Database::Transaction::Commit() {
 
 Statement::Statement(Database& database, const char* sql)
     : mDatabase(database), mStatement(database.Prepared(sql)), mOk(mStatement != nullptr) {
-  if (!mOk) mDatabase.mFailed = true;
+  if (!mOk) mDatabase.Fail(mDatabase.mHandle != nullptr ? sqlite3_errmsg(mDatabase.mHandle) : "not open");
 }
 
 Statement::~Statement() {
@@ -97,7 +132,7 @@ Statement::~Statement() {
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
-  if (mOk && sqlite3_bind_int64(mStatement, index, value) != SQLITE_OK) mOk = false;
+  if (mOk && sqlite3_bind_int64(mStatement, index, value) != SQLITE_OK) Refuse();
   return *this;
 }
 
@@ -105,21 +140,24 @@ Statement& Statement::Bind(int index, const std::string& bytes) {
   // An empty text is an empty blob, never NULL.
   if (mOk && sqlite3_bind_blob64(mStatement, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
                                  SQLITE_TRANSIENT) != SQLITE_OK)
-    mOk = false;
+    Refuse();
   return *this;
 }
 
+void Statement::Refuse() {
+  mOk = false;
+  mDatabase.Fail(sqlite3_errmsg(mDatabase.mHandle));
+}
+
 bool Statement::Step() {
-  if (!mOk) {
-    mDatabase.mFailed = true;
+  if (!mOk || !mDatabase.MayStep(mStatement)) {
+    mOk = false;
+    mDatabase.Fail("a statement that could not run");
     return false;
   }
   const int result = sqlite3_step(mStatement);
   if (result == SQLITE_ROW) return true;
-  if (result != SQLITE_DONE) {
-    mOk = false;
-    mDatabase.mFailed = true;
-  }
+  if (result != SQLITE_DONE) Refuse();
   return false;
 }
 

@@ -12,13 +12,31 @@ typedef struct sqlite3_stmt sqlite3_stmt;
 // at a time. Texts travel as blobs, so that any byte (a NUL, a newline)
 // goes in and comes out as it was. Not thread-safe: the owner locks.
 //
+// A statement that writes runs only inside a transaction that is open and
+// has nothing failed in it. SQLite ends a transaction by itself on some
+// failures (a full disk while a large change spills before its commit, an
+// I/O error), and a write that then ran on its own would be kept while its
+// transaction is answered as failed; so would one after a failed begin
+// (another process holding the lock) or after the commit. Reads run
+// anywhere: they see what is committed, or the open transaction's own
+// changes.
+//
 //   Database db;
-//   if (!db.Open(path, error)) ...
+//   if (!db.Open(path, DatabaseOptions(), error)) ...
 //   Database::Transaction change(db);
 //   Statement(db, "INSERT INTO t(x) VALUES(?1)").Bind(1, text).Run();
 //   if (!change.Commit()) ... nothing of it is kept
 
 namespace LocalServer {
+
+struct DatabaseOptions {
+  // How long a change waits while another process (a second server on the
+  // folder, a shell) holds the write lock before it fails.
+  int busyMilliseconds = 5000;
+  // Pages the connection caches; 0 keeps SQLite's default. A change larger
+  // than the cache spills to the log before its commit.
+  int cachePages = 0;
+};
 
 class Database {
  public:
@@ -29,21 +47,26 @@ class Database {
 
   // Opens (creating) the file, or a private database in memory for
   // ":memory:"; false with the reason.
-  bool Open(const std::string& path, std::string& error);
+  bool Open(const std::string& path, const DatabaseOptions& options, std::string& error);
   bool IsOpen() const { return mHandle != nullptr; }
   void Close();
   // Runs statements without results; false (and the reason in
   // GetError) when one fails.
   bool Exec(const char* sql);
+  // Why the open transaction cannot commit (its first failure), else what
+  // SQLite said last.
   std::string GetError() const;
   // The row id the last insert gave.
   std::int64_t GetLastInsertID() const;
   // Rows the kept statements stepped through in full scans of a table
   // since the last call: lookups that should go by key or index show here.
   std::int64_t TakeFullScanSteps();
+  // Virtual machine steps of the kept statements since the last call: the
+  // work of the queries, whatever plan they took.
+  std::int64_t TakeMachineSteps();
   // Something the open transaction needed could not be done: it cannot
-  // be committed.
-  void MarkFailed() { mFailed = true; }
+  // be committed, and nothing more runs in it.
+  void MarkFailed(const std::string& why) { Fail(why); }
 
   // One transaction that writes: begun at once, rolled back unless
   // committed, also when a statement in it failed.
@@ -59,6 +82,7 @@ class Database {
 
    private:
     Database& mDatabase;
+    // Begun and neither committed nor rolled back yet.
     bool mOpen = false;
   };
 
@@ -66,12 +90,21 @@ class Database {
   friend class Statement;
   sqlite3_stmt* Prepared(const char* sql);
   void RollBack();
+  // Records the first failure of the transaction; false.
+  bool Fail(const std::string& why);
+  // Whether the statement may run now (see the comment above).
+  bool MayStep(sqlite3_stmt* statement);
+  std::int64_t TakeStatus(int counter);
 
   sqlite3* mHandle = nullptr;
   // By the text's address: the statements are string literals.
   std::map<const char*, sqlite3_stmt*> mStatements;
-  // A statement of the open transaction failed: it cannot be committed.
+  // A Transaction lives, whatever state it is in.
+  bool mInTransaction = false;
+  // Something of the transaction failed: it cannot be committed, and the
+  // first failure's reason.
   bool mFailed = false;
+  std::string mFailure;
 };
 
 // One run of a kept statement; parameters count from 1, columns from 0.
@@ -94,6 +127,9 @@ class Statement {
   std::string Bytes(int column) const;
 
  private:
+  // Fails the statement with what SQLite said.
+  void Refuse();
+
   Database& mDatabase;
   sqlite3_stmt* mStatement = nullptr;
   bool mOk = false;

@@ -31,8 +31,8 @@ bool ScoreboardService::SetFriends(std::uint64_t user, const std::set<std::uint6
   return mStore.SetFriends(user, friends) && change.Commit();
 }
 
-void ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
-  const auto lock = mStore.Lock();
+bool ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
+  ServerStore::Change change(mStore);
   for (std::uint32_t n = 1; n <= count && n <= kMaxSeeded; ++n) {
     Score score;
     score.user = kSeededUsers + n;
@@ -40,8 +40,9 @@ void ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
     score.group = std::numeric_limits<std::int32_t>::min();
     char name[32];
     std::snprintf(name, sizeof name, "Seeded %03u", static_cast<unsigned>(n));
-    mStore.PutSeededScore(board, score, name);
+    if (!mStore.PutSeededScore(board, score, name)) return false;
   }
+  return change.Commit();
 }
 
 std::string ScoreboardService::Rows(const std::vector<BoardRow>& rows, std::size_t size) {

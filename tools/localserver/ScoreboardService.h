@@ -54,10 +54,10 @@ class ScoreboardService final : public TransactionService {
   // gets (kSeededUsers + n): "Seeded 001" first with 10 times count points,
   // each next one 10 fewer, so that a board holds more rows than a
   // client's page below any real game's score. They are made anew at each
-  // start, never kept.
+  // start, never kept. False when they could not be put.
   static constexpr std::uint64_t kSeededUsers = 1000000000;
   static constexpr std::uint32_t kMaxSeeded = 10000;
-  void Seed(std::uint32_t board, std::uint32_t count);
+  bool Seed(std::uint32_t board, std::uint32_t count);
 
  private:
   std::string Rows(const std::vector<BoardRow>& rows, std::size_t size);

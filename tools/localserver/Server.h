@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/localserver/ConnectionSlots.h"
+#include "tools/localserver/Database.h"
 #include "tools/localserver/Pki.h"
 #include "tools/localserver/Scenario.h"
 #include "tools/localserver/ServerLog.h"
@@ -115,6 +116,8 @@ struct ServerOptions {
   // Seconds for heartbeats; the steady clock unless a test drives its own.
   std::function<double()> clock;
   ServerLimits limits;
+  // The store's database in the state folder.
+  DatabaseOptions database;
 };
 
 class Server {
@@ -136,6 +139,7 @@ class Server {
   // The CA file a client trusts (empty without TLS).
   std::string GetCAFile() const { return mOptions.tls ? mPki.GetCAFile() : std::string(); }
   const std::string& GetStateFolder() const { return mOptions.stateFolder; }
+  const DatabaseOptions& GetDatabaseOptions() const { return mOptions.database; }
 
   void SetScenario(const Scenario& scenario);
   Scenario GetScenario();

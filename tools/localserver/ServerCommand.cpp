@@ -203,7 +203,13 @@ int main(int argc, char** argv) {
   auto transactions = std::make_unique<LocalServer::TransactionChannel>(server);
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
   auto scoreboards = std::make_unique<LocalServer::ScoreboardService>(server, *users);
-  for (const auto& [board, count] : seeds) scoreboards->Seed(board, count);
+  for (const auto& [board, count] : seeds) {
+    if (!scoreboards->Seed(board, count)) {
+      std::fprintf(stderr, "pinball-server: cannot seed board %u: %s\n", static_cast<unsigned>(board),
+                   users->GetStore().GetError().c_str());
+      return 1;
+    }
+  }
   transactions->AddService(std::move(scoreboards));
   // The server's clock on 'D' and its timers (service 'D' on 'T').
   transactions->AddService(std::make_unique<LocalServer::TimerService>(server));

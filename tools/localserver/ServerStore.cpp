@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "tools/localserver/AccountsImport.h"
@@ -24,6 +26,11 @@ std::uint64_t ScoreOf(std::int64_t stored) { return static_cast<std::uint64_t>(s
 // User ids of boards and friends lists come from clients: any 64 bits.
 std::int64_t StoredUser(std::uint64_t user) { return static_cast<std::int64_t>(user); }
 std::uint64_t UserOf(std::int64_t stored) { return static_cast<std::uint64_t>(stored); }
+// A place as the protocol's 32 bits tell it.
+std::uint32_t Place(std::uint64_t place) {
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(place, std::numeric_limits<std::uint32_t>::max()));
+}
 
 // WAL: a commit is one append to the log, and a server killed after it
 // keeps it; NORMAL syncs the log at checkpoints, not at each commit.
@@ -33,16 +40,24 @@ const char* const kSettings =
     "PRAGMA temp_store=MEMORY;"
     "PRAGMA journal_size_limit=4194304;";
 
+// The layout's version, in the database's user_version: 0 was the first
+// (an auth id named one account whatever its type; boards without their
+// place index and sizes).
+constexpr std::int64_t kSchemaVersion = 1;
+
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS accounts("
     " user_id INTEGER PRIMARY KEY,"
-    " auth_id BLOB NOT NULL UNIQUE,"
+    " auth_id BLOB NOT NULL,"
     " auth_type INTEGER NOT NULL,"
     " password BLOB NOT NULL,"
     " auth_password BLOB NOT NULL,"
     " name BLOB NOT NULL,"
     " disabled INTEGER NOT NULL,"
-    " web_token BLOB NOT NULL);"
+    " web_token BLOB NOT NULL,"
+    // Each platform names its own players: one id may be a device's and a
+    // platform player's, two different accounts.
+    " UNIQUE(auth_id, auth_type));"
     "CREATE TABLE IF NOT EXISTS linked_ids("
     " user_id INTEGER NOT NULL,"
     " type INTEGER NOT NULL,"
@@ -64,6 +79,15 @@ const char* const kSchema =
     " data BLOB NOT NULL,"
     " PRIMARY KEY(board, user_id)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS scores_by_user ON scores(user_id);"
+    // A board in place order: queries walk it from where they start.
+    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(board, score DESC, user_id);"
+    // Every answer tells its board's size; counted as rows come and go.
+    "CREATE TABLE IF NOT EXISTS board_sizes(board INTEGER PRIMARY KEY, size INTEGER NOT NULL);"
+    "CREATE TRIGGER IF NOT EXISTS scores_counted AFTER INSERT ON scores BEGIN"
+    " INSERT INTO board_sizes(board, size) VALUES(NEW.board, 1)"
+    " ON CONFLICT(board) DO UPDATE SET size = size + 1; END;"
+    "CREATE TRIGGER IF NOT EXISTS scores_uncounted AFTER DELETE ON scores BEGIN"
+    " UPDATE board_sizes SET size = size - 1 WHERE board = OLD.board; END;"
     "CREATE TABLE IF NOT EXISTS friends("
     " user_id INTEGER NOT NULL,"
     " friend_id INTEGER NOT NULL,"
@@ -76,18 +100,59 @@ const char* const kSchema =
     " score INTEGER NOT NULL,"
     " grp INTEGER NOT NULL,"
     " name BLOB NOT NULL,"
-    " PRIMARY KEY(board, user_id));";
+    " PRIMARY KEY(board, user_id));"
+    "CREATE INDEX IF NOT EXISTS temp.seeded_by_rank ON seeded(board, score DESC, user_id);";
+
+// From the first layout: the accounts (renamed aside before the schema
+// made the new table) and the boards' sizes.
+const char* const kFromVersion0 =
+    "INSERT INTO accounts(user_id, auth_id, auth_type, password, auth_password, name, disabled, web_token)"
+    " SELECT user_id, auth_id, auth_type, password, auth_password, name, disabled, web_token FROM accounts_0;"
+    "DROP TABLE accounts_0;";
+const char* const kCountBoards =
+    "INSERT INTO board_sizes(board, size) SELECT board, count(*) FROM scores GROUP BY board;";
 
 const char* const kAccountColumns =
     "SELECT user_id, auth_id, auth_type, password, auth_password, name, disabled, web_token FROM accounts ";
 
-// A board's stored and seeded rows with their places.
-#define BOARD_ROWS                                                                               \
-  "WITH b AS (SELECT user_id, score, grp, data, NULL AS name FROM main.scores WHERE board = ?1"  \
-  " UNION ALL SELECT user_id, score, grp, x'' AS data, name FROM temp.seeded WHERE board = ?1)," \
-  " r AS (SELECT *, ROW_NUMBER() OVER (ORDER BY score DESC, user_id) AS rank FROM b)"            \
-  " SELECT r.rank, r.user_id, r.score, r.grp, r.data, COALESCE(r.name, a.name, x'') FROM r"      \
-  " LEFT JOIN accounts a ON a.user_id = r.user_id "
+// A board's rows are its stored scores and its seeded ones, each table
+// walked down its place index from where a query starts: nothing sorts or
+// counts through the board, and a query's work grows with the places it
+// passes, not with the board. ?1 is the board.
+// clang-format off
+// Rows of both tables where the condition holds, in place order.
+#define PLACED_ROWS_WHERE(where)                                                                      \
+  "SELECT user_id, score, grp, data, NULL AS name FROM main.scores INDEXED BY scores_by_rank"          \
+  " WHERE board = ?1 AND " where " UNION ALL SELECT user_id, score, grp, x'', name FROM temp.seeded"  \
+  " INDEXED BY seeded_by_rank WHERE board = ?1 AND " where
+// Rows of both tables where the condition holds.
+#define COUNT_WHERE(where)                                                                            \
+  "(SELECT count(*) FROM main.scores INDEXED BY scores_by_rank WHERE board = ?1 AND " where ") + "    \
+  "(SELECT count(*) FROM temp.seeded INDEXED BY seeded_by_rank WHERE board = ?1 AND " where ")"
+// The rows with their players' names, in place order.
+#define NAMED(rows)                                                                                   \
+  "SELECT r.user_id, r.score, r.grp, r.data, COALESCE(r.name, a.name, x'') FROM (" rows ") r"         \
+  " LEFT JOIN main.accounts a ON a.user_id = r.user_id ORDER BY r.score DESC, r.user_id"
+// clang-format on
+
+// The place (score, user) after ?2 places.
+const char* const kPlaceAfter =
+    "SELECT score, user_id FROM main.scores INDEXED BY scores_by_rank WHERE board = ?1 UNION ALL"
+    " SELECT score, user_id FROM temp.seeded INDEXED BY seeded_by_rank WHERE board = ?1"
+    " ORDER BY score DESC, user_id LIMIT 1 OFFSET ?2";
+// ?4 rows from the place (?2, ?3) on.
+const char* const kRowsFrom =
+    NAMED(PLACED_ROWS_WHERE("score = ?2 AND user_id >= ?3") " UNION ALL " PLACED_ROWS_WHERE(
+        "score < ?2") " ORDER BY score DESC, user_id LIMIT ?4");
+// Rows ahead of the place (?2, ?3).
+const char* const kCountAhead =
+    "SELECT " COUNT_WHERE("score > ?2") " + " COUNT_WHERE("score = ?2 AND user_id < ?3");
+// Rows between the places (?2, ?3) and (?4, ?5), the first ahead: of one
+// score, and of two.
+const char* const kCountBetweenInScore =
+    "SELECT " COUNT_WHERE("score = ?2 AND user_id > ?3 AND user_id < ?5");
+const char* const kCountBetween = "SELECT " COUNT_WHERE("score = ?2 AND user_id > ?3") " + " COUNT_WHERE(
+    "score < ?2 AND score > ?4") " + " COUNT_WHERE("score = ?4 AND user_id < ?5");
 
 // The database file made owner-only before SQLite opens it: it holds the
 // passwords the server issued, which it must give back to a device that
@@ -129,7 +194,8 @@ std::string ServerStore::CommonUniqueID(const std::string& text) {
 
 std::string ServerStore::InCommonForm(const std::string& id) { return kCommonHead + id + kCommonTail; }
 
-bool ServerStore::Open(const std::string& folder, ServerLog& log, std::string& error) {
+bool ServerStore::Open(const std::string& folder, const DatabaseOptions& options, ServerLog& log,
+                       std::string& error) {
   std::lock_guard<std::mutex> guard(mLock);
   const std::string path = folder.empty() ? std::string(":memory:") : folder + "/" + kFileName;
   // The folder may be new, before the certificates are made in it.
@@ -138,14 +204,12 @@ bool ServerStore::Open(const std::string& folder, ServerLog& log, std::string& e
     return false;
   }
   if (!folder.empty() && !MakePrivateFile(path, error)) return false;
-  if (!mDatabase.Open(path, error)) {
+  if (!mDatabase.Open(path, options, error)) {
     error = path + ": " + error;
     return false;
   }
-  // The tables made whole or not at all.
-  if (!mDatabase.Exec(kSettings) || !mDatabase.Exec("BEGIN") || !mDatabase.Exec(kSchema) ||
-      !mDatabase.Exec("COMMIT")) {
-    error = path + ": " + mDatabase.GetError();
+  if (!mDatabase.Exec(kSettings) || !MakeTables(error)) {
+    error = path + ": " + (error.empty() ? mDatabase.GetError() : error);
     mDatabase.Close();
     return false;
   }
@@ -154,6 +218,37 @@ bool ServerStore::Open(const std::string& folder, ServerLog& log, std::string& e
     return false;
   }
   return true;
+}
+
+bool ServerStore::MakeTables(std::string& error) {
+  // Whole or not at all, an earlier layout brought over with them.
+  Database::Transaction change(mDatabase);
+  std::int64_t version = 0;
+  bool earlier = false;
+  {
+    Statement read(mDatabase, "PRAGMA user_version");
+    if (read.Step()) version = read.Int(0);
+    if (!read.ok()) return false;
+  }
+  if (version > kSchemaVersion) {
+    error = "made by a newer server (layout " + std::to_string(version) + ", this one reads up to " +
+            std::to_string(kSchemaVersion) + ")";
+    return false;
+  }
+  if (version == 0) {
+    Statement table(mDatabase, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'accounts'");
+    earlier = table.Step();
+    if (!table.ok()) return false;
+  }
+  if (earlier && !mDatabase.Exec("ALTER TABLE accounts RENAME TO accounts_0")) return false;
+  if (!mDatabase.Exec(kSchema)) return false;
+  if (earlier && !mDatabase.Exec(kFromVersion0)) return false;
+  if (version == 0 && !mDatabase.Exec(kCountBoards)) return false;
+  if (version < kSchemaVersion) {
+    const std::string mark = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (!mDatabase.Exec(mark.c_str())) return false;
+  }
+  return change.Commit();
 }
 
 bool ServerStore::Import(const std::string& folder, ServerLog& log, std::string& error) {
@@ -177,7 +272,7 @@ bool ServerStore::Import(const std::string& folder, ServerLog& log, std::string&
     Database::Transaction change(mDatabase);
     for (Account account : contents.accounts) {
       Account other;
-      if (FindByUserID(account.userID, other) || FindByAuthID(account.authID, other)) {
+      if (FindByUserID(account.userID, other) || FindByAuthID(account.authType, account.authID, other)) {
         ++taken;
         continue;
       }
@@ -227,10 +322,12 @@ bool ServerStore::ReadAccount(Statement& row, Account& out) {
   return linked.ok();
 }
 
-bool ServerStore::FindByAuthID(const std::string& authID, Account& out) {
-  static const std::string sql = std::string(kAccountColumns) + "WHERE auth_id = ?1";
+bool ServerStore::FindByAuthID(int type, const std::string& authID, Account& out) {
+  static const std::string sql =
+      std::string(kAccountColumns) +
+      "WHERE auth_id = ?2 AND auth_type IN (?1, -1) ORDER BY auth_type = ?1 DESC LIMIT 1";
   Statement row(mDatabase, sql.c_str());
-  return ReadAccount(row.Bind(1, authID), out);
+  return ReadAccount(row.Bind(1, type).Bind(2, authID), out);
 }
 
 bool ServerStore::FindByUserID(std::uint64_t user, Account& out) {
@@ -270,7 +367,7 @@ bool ServerStore::HasUserIDLeft() {
 bool ServerStore::InsertAccount(Account& account) {
   const bool given = account.userID != 0;
   if ((given && account.userID > kMaxUserID) || (!given && !HasUserIDLeft())) {
-    mDatabase.MarkFailed();
+    mDatabase.MarkFailed("no user id left");
     return false;
   }
   Statement insert(
@@ -304,7 +401,7 @@ bool ServerStore::WriteLinked(const Account& account) {
   bool within = account.linked.size() <= kMaxLinkedIDs;
   for (const auto& [type, id] : account.linked) within = within && id.size() <= kMaxLinkedIDBytes;
   if (!within) {
-    mDatabase.MarkFailed();
+    mDatabase.MarkFailed("linked ids past their bounds");
     return false;
   }
   for (const auto& [type, id] : account.linked) {
@@ -372,48 +469,92 @@ std::vector<BoardRow> ServerStore::Rows(Statement& query) {
   std::vector<BoardRow> rows;
   while (query.Step()) {
     BoardRow row;
-    row.rank = static_cast<std::uint32_t>(query.Int(0));
-    row.score.user = UserOf(query.Int(1));
-    row.score.score = ScoreOf(query.Int(2));
-    row.score.group = static_cast<std::int32_t>(query.Int(3));
-    row.score.data = query.Bytes(4);
-    row.name = query.Bytes(5);
+    row.score.user = UserOf(query.Int(0));
+    row.score.score = ScoreOf(query.Int(1));
+    row.score.group = static_cast<std::int32_t>(query.Int(2));
+    row.score.data = query.Bytes(3);
+    row.name = query.Bytes(4);
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
 std::vector<BoardScore> ServerStore::GetBoard(std::uint32_t board) {
-  Statement query(mDatabase, BOARD_ROWS "ORDER BY r.rank");
   std::vector<BoardScore> scores;
-  for (BoardRow& row : Rows(query.Bind(1, board))) scores.push_back(std::move(row.score));
+  for (BoardRow& row : GetRows(board, 1, std::numeric_limits<std::size_t>::max()))
+    scores.push_back(std::move(row.score));
   return scores;
 }
 
 std::size_t ServerStore::CountBoard(std::uint32_t board) {
   Statement count(mDatabase,
-                  "SELECT (SELECT count(*) FROM main.scores WHERE board = ?1) + "
+                  "SELECT COALESCE((SELECT size FROM main.board_sizes WHERE board = ?1), 0) + "
                   "(SELECT count(*) FROM temp.seeded WHERE board = ?1)");
   return count.Bind(1, board).Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
 }
 
 std::vector<BoardRow> ServerStore::GetRows(std::uint32_t board, std::uint64_t first, std::size_t count) {
-  Statement query(mDatabase, BOARD_ROWS "WHERE r.rank >= ?2 ORDER BY r.rank LIMIT ?3");
-  const std::int64_t from =
-      first > kMaxUserID ? static_cast<std::int64_t>(kMaxUserID) : static_cast<std::int64_t>(first);
-  return Rows(query.Bind(1, board).Bind(2, from).Bind(3, static_cast<std::int64_t>(count)));
+  if (first == 0 || count == 0) return {};
+  // The place the rows start at, then the rows from it.
+  Statement at(mDatabase, kPlaceAfter);
+  const std::uint64_t ahead = std::min<std::uint64_t>(first - 1, kMaxUserID);
+  if (!at.Bind(1, board).Bind(2, static_cast<std::int64_t>(ahead)).Step()) return {};
+  Statement query(mDatabase, kRowsFrom);
+  query.Bind(1, board).Bind(2, at.Int(0)).Bind(3, at.Int(1));
+  std::vector<BoardRow> rows =
+      Rows(query.Bind(4, static_cast<std::int64_t>(std::min<std::size_t>(count, kMaxUserID))));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rank = Place(first + i);
+  return rows;
 }
 
 std::vector<BoardRow> ServerStore::GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count) {
-  Statement query(mDatabase, BOARD_ROWS
-                  "WHERE r.user_id = ?2 OR r.user_id IN (SELECT friend_id FROM friends WHERE user_id = ?2) "
-                  "ORDER BY r.rank LIMIT ?3");
-  return Rows(query.Bind(1, board).Bind(2, StoredUser(user)).Bind(3, static_cast<std::int64_t>(count)));
+  // From the circle's members to their rows, whatever the board's size.
+#define CIRCLE "(SELECT ?2 AS id UNION SELECT friend_id FROM main.friends WHERE user_id = ?2) c CROSS JOIN "
+  static const char* const sql = NAMED(
+      "SELECT s.user_id AS user_id, s.score AS score, s.grp AS grp, s.data AS data, NULL AS name FROM " CIRCLE
+      "main.scores s ON s.board = ?1 AND s.user_id = c.id UNION ALL SELECT s.user_id, s.score, s.grp, x'',"
+      " s.name FROM " CIRCLE
+      "temp.seeded s ON s.board = ?1 AND s.user_id = c.id"
+      " ORDER BY score DESC, user_id LIMIT ?3");
+#undef CIRCLE
+  Statement query(mDatabase, sql);
+  std::vector<BoardRow> rows =
+      Rows(query.Bind(1, board).Bind(2, StoredUser(user)).Bind(3, static_cast<std::int64_t>(count)));
+  // The first one's place counted from the top, each next one's from the
+  // one before it: one walk down the board however many friends.
+  std::uint64_t place = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    place += 1 + (i == 0 ? CountAhead(board, rows[i].score)
+                         : CountBetween(board, rows[i - 1].score, rows[i].score));
+    rows[i].rank = Place(place);
+  }
+  return rows;
 }
 
 std::vector<BoardRow> ServerStore::GetUserRow(std::uint32_t board, std::uint64_t user) {
-  Statement query(mDatabase, BOARD_ROWS "WHERE r.user_id = ?2 LIMIT 1");
-  return Rows(query.Bind(1, board).Bind(2, StoredUser(user)));
+  static const char* const sql =
+      NAMED(
+          "SELECT user_id, score, grp, data, NULL AS name FROM main.scores WHERE board = ?1 AND user_id = ?2"
+          " UNION ALL SELECT user_id, score, grp, x'', name FROM temp.seeded WHERE board = ?1 AND user_id = "
+          "?2") " LIMIT 1";
+  Statement query(mDatabase, sql);
+  std::vector<BoardRow> rows = Rows(query.Bind(1, board).Bind(2, StoredUser(user)));
+  for (BoardRow& row : rows) row.rank = Place(1 + CountAhead(board, row.score));
+  return rows;
+}
+
+std::uint64_t ServerStore::CountAhead(std::uint32_t board, const BoardScore& at) {
+  Statement count(mDatabase, kCountAhead);
+  count.Bind(1, board).Bind(2, StoredScore(at.score)).Bind(3, StoredUser(at.user));
+  return count.Step() ? static_cast<std::uint64_t>(count.Int(0)) : 0;
+}
+
+std::uint64_t ServerStore::CountBetween(std::uint32_t board, const BoardScore& ahead,
+                                        const BoardScore& behind) {
+  Statement count(mDatabase, ahead.score == behind.score ? kCountBetweenInScore : kCountBetween);
+  count.Bind(1, board).Bind(2, StoredScore(ahead.score)).Bind(3, StoredUser(ahead.user));
+  count.Bind(4, StoredScore(behind.score)).Bind(5, StoredUser(behind.user));
+  return count.Step() ? static_cast<std::uint64_t>(count.Int(0)) : 0;
 }
 
 bool ServerStore::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {

@@ -16,8 +16,11 @@
 // is one transaction committed before its answer goes out, so a killed
 // server loses nothing it answered, and one that cannot be committed (a full
 // disk, an I/O error) changes nothing. Lookups go by key or index, never by
-// a scan of the accounts. An accounts file of the earlier line format found
-// in the folder is brought over once and kept aside as "accounts.imported".
+// a scan of the accounts, and a board's queries walk its place index from
+// where they start. An account is named by its auth type and id together.
+// A database of the first layout is brought to this one as it opens; an
+// accounts file of the earlier line format found in the folder is brought
+// over once and kept aside as "accounts.imported".
 //
 // One lock guards it: reads hold Lock(), changes a Change, which is both the
 // lock and the transaction.
@@ -82,7 +85,7 @@ class ServerStore {
   // Opens the folder's database, making it and bringing an earlier accounts
   // file over when due; an empty folder keeps everything in memory. False
   // with the reason; the store then answers every change as failed.
-  bool Open(const std::string& folder, ServerLog& log, std::string& error);
+  bool Open(const std::string& folder, const DatabaseOptions& options, ServerLog& log, std::string& error);
   bool IsOpen() const { return mDatabase.IsOpen(); }
   static constexpr const char* kFileName = "accounts.db";
 
@@ -102,13 +105,16 @@ class ServerStore {
   // A change that could not be committed: logged after `who` with the
   // reason; the result to answer (6, SQLError).
   int Failed(ServerLog& log, const std::string& who);
-  // See Database::TakeFullScanSteps.
+  // See Database::TakeFullScanSteps and TakeMachineSteps.
   std::int64_t TakeFullScanSteps() { return mDatabase.TakeFullScanSteps(); }
+  std::int64_t TakeMachineSteps() { return mDatabase.TakeMachineSteps(); }
 
   // Everything below with the lock held; the writes inside a Change, each
   // false when its statement failed (the Change then cannot commit).
 
-  bool FindByAuthID(const std::string& authID, Account& out);
+  // The account of that type and auth id; one of an accounts file that
+  // told no type (-1) stands for any type.
+  bool FindByAuthID(int type, const std::string& authID, Account& out);
   bool FindByUserID(std::uint64_t user, Account& out);
   // The account of that type whose own id or a linked one is exactly `id`;
   // the oldest when several linked it.
@@ -141,6 +147,7 @@ class ServerStore {
   std::size_t CountBoard(std::uint32_t board);
   // Up to `count` rows from place `first` (from 1); of the circle, only the
   // rows of `user` and the users on their friends list; of the user, theirs.
+  // Their work grows with the places they pass, not with the board.
   std::vector<BoardRow> GetRows(std::uint32_t board, std::uint64_t first, std::size_t count);
   std::vector<BoardRow> GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count);
   std::vector<BoardRow> GetUserRow(std::uint32_t board, std::uint64_t user);
@@ -154,10 +161,16 @@ class ServerStore {
   static std::string InCommonForm(const std::string& id);
 
  private:
+  // The tables, made or brought to this layout.
+  bool MakeTables(std::string& error);
   bool Import(const std::string& folder, ServerLog& log, std::string& error);
   bool ReadAccount(class Statement& row, Account& out);
   bool WriteLinked(const Account& account);
   std::vector<BoardRow> Rows(class Statement& query);
+  // Rows of the board ahead of a row's place, and between two rows' places
+  // (the first ahead of the second).
+  std::uint64_t CountAhead(std::uint32_t board, const BoardScore& at);
+  std::uint64_t CountBetween(std::uint32_t board, const BoardScore& ahead, const BoardScore& behind);
 
   std::mutex mLock;
   Database mDatabase;

@@ -29,13 +29,13 @@ std::string NewPassword() {
 }  // namespace
 
 UserChannel::UserChannel(Server& server) : mServer(server) {
-  if (!mStore.Open(server.GetStateFolder(), server.GetLog(), mStoreError))
+  if (!mStore.Open(server.GetStateFolder(), server.GetDatabaseOptions(), server.GetLog(), mStoreError))
     server.GetLog().Add("accounts: " + mStoreError + "; every change is answered as failed");
 }
 
-bool UserChannel::FindAccount(const std::string& authID, Account& out) {
+bool UserChannel::FindAccount(const std::string& authID, Account& out, int authType) {
   const auto lock = mStore.Lock();
-  return mStore.FindByAuthID(authID, out);
+  return mStore.FindByAuthID(authType, authID, out);
 }
 
 std::size_t UserChannel::GetAccountCount() {
@@ -173,10 +173,17 @@ void UserChannel::Register(Session& session, Reader& in, std::vector<std::string
   Account account;
   {
     ServerStore::Change change(mStore);
-    if (mStore.FindByAuthID(authID, account)) {
+    if (mStore.FindByAuthID(authType, authID, account)) {
       // The same device asking again gets its account back; anyone else
       // naming that auth id does not.
       result = account.authPassword == authPassword ? 64 : 67;
+      // An account of an accounts file that told no type takes the type
+      // of its first registration.
+      if (result == 64 && account.authType != authType) {
+        account.authType = authType;
+        if (!mStore.UpdateAccount(account) || !change.Commit())
+          result = mStore.Failed(mServer.GetLog(), session.name + "U 0 ");
+      }
     } else if (authType != kDeviceAuthType &&
                mStore.FindByLinkedCommon(authType, ServerStore::CommonUniqueID(authID), account)) {
       // A platform player whose id an account linked signs in to that

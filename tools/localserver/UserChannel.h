@@ -13,8 +13,8 @@
 #include "tools/localserver/ServerStore.h"
 
 // The local game server's user-management channel 'U': set-title-id (the
-// scenario's location, seed and text), register (one account per auth id;
-// asking again with the same auth password returns it as "already
+// scenario's location, seed and text), register (one account per auth type
+// and id; asking again with the same auth password returns it as "already
 // registered", 64, another password gets 67; a platform player whose id
 // an account has linked gets that account, 64), sign-in (66 for an unknown
 // user id, 67 for a wrong password), keep-alive, disconnect (closes the
@@ -42,8 +42,9 @@ class UserChannel final : public ChannelHandler {
   std::size_t GetSessionCount();
 
   using Account = LocalServer::Account;
-  // A copy of the account of an auth id; false when there is none.
-  bool FindAccount(const std::string& authID, Account& out);
+  // A copy of the account of an auth id (a device's unless another type is
+  // named); false when there is none.
+  bool FindAccount(const std::string& authID, Account& out, int authType = kDeviceAuthType);
   std::size_t GetAccountCount();
 
   // The user id the session signed in as; 0 when it has not.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/localserver/FailingVfs.h"
+#include "tests/tools/localserver/StoreHarness.h"
 #include "tests/tools/localserver/UserRequests.h"
 #include "tools/localserver/Server.h"
 #include "tools/localserver/ServerLog.h"
@@ -64,21 +66,31 @@ class AccountsFile : public ::testing::Test {
   }
 
   // A server (not started) and its user channel over the state folder.
-  void Open() {
+  void Open(const LocalServer::DatabaseOptions& database = LocalServer::DatabaseOptions()) {
     users.reset();
     LocalServer::ServerOptions options;
     options.tls = false;
     options.stateFolder = State();
+    options.database = database;
     server = std::make_unique<LocalServer::Server>(options);
     users = std::make_unique<LocalServer::UserChannel>(*server);
   }
 
-  // The result of a registration on the session.
+  // The result of a registration on the session, and the user id it gave.
   int RegisterOn(LocalServer::Session& session, const std::string& authID) {
+    return RegisterOn(session, authID, "secret-" + authID, 9, nullptr);
+  }
+  int RegisterOn(LocalServer::Session& session, const std::string& authID, const std::string& authPassword,
+                 int authType, std::uint64_t* user) {
     std::vector<std::string> replies;
-    users->OnMessage(session, LocalServerTest::RegisterRequest(authID, "secret-" + authID).substr(1),
+    users->OnMessage(session, LocalServerTest::RegisterRequest(authID, authPassword, authType).substr(1),
                      replies);
-    return replies.size() == 1 && replies[0].size() > 1 ? static_cast<unsigned char>(replies[0][1]) : -1;
+    if (replies.size() != 1 || replies[0].size() < 2) return -1;
+    LocalServer::Reader in(replies[0]);
+    in.Uint(1);
+    const int result = static_cast<int>(in.Uint(1));
+    if (user != nullptr) *user = in.Uint(8);
+    return result;
   }
 
   std::string mFolder;
@@ -195,6 +207,70 @@ TEST_F(AccountsFile, ALaterLineStandsAndEarlierFormsLoadOnce) {
   ASSERT_TRUE(users->FindAccount("device-old", old));
   EXPECT_EQ(old.name, "Renamed");
   EXPECT_EQ(users->GetAccountCount(), 2u);
+}
+
+// An account of the oldest form told no auth type: the first registration
+// of its auth id takes it, whatever the type, and gives it that type; a
+// registration of the same id as another type is then another player's.
+TEST_F(AccountsFile, AnAccountOfTheOldestFormTakesTheTypeOfItsFirstRegistration) {
+  using LocalServer::HexText;
+  constexpr int kGameCenter = 1;
+  {
+    std::ofstream(File(), std::ios::binary)
+        << "5 " + HexText("77") + " " + HexText("pw") + " " + HexText("auth") + " " + HexText("Old") + "\n";
+  }
+  Open();
+  LocalServer::Session session;
+  session.id = 1;
+  std::uint64_t user = 0;
+  EXPECT_EQ(RegisterOn(session, "77", "auth", kGameCenter, &user), 64);
+  EXPECT_EQ(user, 5u);
+  EXPECT_EQ(RegisterOn(session, "77", "auth", 9, &user), 0);
+  EXPECT_EQ(user, 6u);
+  Open();
+  LocalServer::UserChannel::Account account;
+  ASSERT_TRUE(users->FindAccount("77", account, kGameCenter));
+  EXPECT_EQ(account.userID, 5u);
+  EXPECT_EQ(account.authType, kGameCenter);
+  ASSERT_TRUE(users->FindAccount("77", account));
+  EXPECT_EQ(account.userID, 6u);
+  EXPECT_EQ(RegisterOn(session, "77", "auth", kGameCenter, &user), 64);
+  EXPECT_EQ(user, 5u);
+}
+
+// Bringing a file over is one change, larger than a small page cache: it
+// spills to the log before its commit. With each write failing in turn,
+// the start that failed says so and keeps the file; the next brings every
+// account over and only then moves the file aside.
+TEST_F(AccountsFile, AnImportThatAWriteFailsIsBroughtOverWholeAtTheNextStart) {
+  std::string text;
+  constexpr int kAccounts = 300;
+  for (int i = 1; i <= kAccounts; ++i)
+    text += Line(static_cast<std::uint64_t>(i), "device-" + std::to_string(i), std::string(100, 'n'), "");
+  LocalServerTest::FailingVfs vfs;
+  const LocalServer::DatabaseOptions smallCache = LocalServerTest::TestDatabase(4);
+  { std::ofstream(File(), std::ios::binary) << text; }
+  Open(smallCache);
+  ASSERT_EQ(users->GetAccountCount(), static_cast<std::size_t>(kAccounts));
+  users.reset();
+  const long writes = vfs.GetWrites();
+  ASSERT_GT(writes, 20);
+  for (long n = 1; n <= writes && !HasFailure(); ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " failing");
+    Fresh();
+    { std::ofstream(File(), std::ios::binary) << text; }
+    vfs.CountFromZero();
+    vfs.Fail(n, 1);
+    Open(smallCache);
+    const bool failed = !users->GetStoreError().empty();
+    vfs.Fail(0, 0);
+    struct stat info {};
+    EXPECT_EQ(::stat(File().c_str(), &info) == 0, failed) << "kept until it is in";
+    Open(smallCache);
+    EXPECT_EQ(users->GetStoreError(), "");
+    EXPECT_EQ(users->GetAccountCount(), static_cast<std::size_t>(kAccounts));
+    EXPECT_NE(::stat(File().c_str(), &info), 0) << "moved aside";
+  }
 }
 
 // What a cut record, a forged number or a damaged field leaves in the file

@@ -1,10 +1,14 @@
 #pragma once
 
 // A SQLite file system over the machine's own that fails writes on demand,
-// as a full disk or a failing device would: while installed it is the
-// default, so a database opened meanwhile goes through it. Every xWrite of
-// every file is counted from 1; the ones in the failing range answer
-// SQLITE_FULL (or SQLITE_IOERR_WRITE) without writing.
+// as a full disk or a failing device would, and refuses locks, as when
+// another process holds them: while installed it is the default, so a
+// database opened meanwhile goes through it. Every xWrite of every file is
+// counted from 1; the ones in the failing range answer SQLITE_FULL (or
+// SQLITE_IOERR_WRITE) without writing. So are the locks that keep other
+// connections out (a file lock past shared, an exclusive lock of the log's
+// index, as a writer, a checkpoint or a recovery takes): the ones in their
+// failing range answer SQLITE_BUSY.
 //
 //   FailingVfs vfs;
 //   vfs.Fail(5, 1);   // the 5th write fails, the others go through
@@ -30,6 +34,9 @@ class FailingVfs {
     sWrites = 0;
     sFirst = 0;
     sCount = 0;
+    sLocks = 0;
+    sFirstLock = 0;
+    sLockCount = 0;
     sqlite3_vfs_register(&mVfs, 1);
   }
   ~FailingVfs() { sqlite3_vfs_unregister(&mVfs); }
@@ -43,8 +50,17 @@ class FailingVfs {
     sCount = count;
     sCode = code;
   }
-  void CountFromZero() { sWrites = 0; }
+  // The same for the locks.
+  void FailLocks(long first, long count) {
+    sFirstLock = first;
+    sLockCount = count;
+  }
+  void CountFromZero() {
+    sWrites = 0;
+    sLocks = 0;
+  }
   long GetWrites() const { return sWrites; }
+  long GetLocks() const { return sLocks; }
 
  private:
   struct File {
@@ -61,9 +77,13 @@ class FailingVfs {
     return result;
   }
 
+  static bool InRange(long n, long first, long count) {
+    return first > 0 && n >= first && (count < 0 || n < first + count);
+  }
+  static bool LockRefused() { return InRange(++sLocks, sFirstLock, sLockCount); }
+
   static int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
-    const long n = ++sWrites;
-    if (sFirst > 0 && n >= sFirst && (sCount < 0 || n < sFirst + sCount)) return sCode;
+    if (InRange(++sWrites, sFirst, sCount)) return sCode;
     return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
   }
   static int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
@@ -77,7 +97,10 @@ class FailingVfs {
   static int FileSize(sqlite3_file* file, sqlite3_int64* size) {
     return Real(file)->pMethods->xFileSize(Real(file), size);
   }
-  static int Lock(sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); }
+  static int Lock(sqlite3_file* file, int level) {
+    if (level > SQLITE_LOCK_SHARED && LockRefused()) return SQLITE_BUSY;
+    return Real(file)->pMethods->xLock(Real(file), level);
+  }
   static int Unlock(sqlite3_file* file, int level) {
     return Real(file)->pMethods->xUnlock(Real(file), level);
   }
@@ -95,6 +118,8 @@ class FailingVfs {
     return Real(file)->pMethods->xShmMap(Real(file), region, size, extend, out);
   }
   static int ShmLock(sqlite3_file* file, int offset, int n, int flags) {
+    if ((flags & SQLITE_SHM_LOCK) != 0 && (flags & SQLITE_SHM_EXCLUSIVE) != 0 && LockRefused())
+      return SQLITE_BUSY;
     return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
   }
   static void ShmBarrier(sqlite3_file* file) { Real(file)->pMethods->xShmBarrier(Real(file)); }
@@ -134,6 +159,9 @@ class FailingVfs {
   static inline std::atomic<long> sFirst{0};
   static inline std::atomic<long> sCount{0};
   static inline std::atomic<int> sCode{SQLITE_FULL};
+  static inline std::atomic<long> sLocks{0};
+  static inline std::atomic<long> sFirstLock{0};
+  static inline std::atomic<long> sLockCount{0};
 };
 
 }  // namespace LocalServerTest

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/tools/localserver/UserRequests.h"
@@ -19,12 +20,23 @@
 
 namespace LocalServerTest {
 
+// The database as the tests open it: a change meeting another process's
+// lock fails at once instead of waiting for it.
+inline LocalServer::DatabaseOptions TestDatabase(int cachePages = 0) {
+  LocalServer::DatabaseOptions options;
+  options.busyMilliseconds = 0;
+  options.cachePages = cachePages;
+  return options;
+}
+
 class StoreHarness {
  public:
-  explicit StoreHarness(const std::string& stateFolder) {
+  explicit StoreHarness(const std::string& stateFolder,
+                        const LocalServer::DatabaseOptions& database = TestDatabase()) {
     LocalServer::ServerOptions options;
     options.tls = false;
     options.stateFolder = stateFolder;
+    options.database = database;
     server = std::make_unique<LocalServer::Server>(options);
     users = std::make_unique<LocalServer::UserChannel>(*server);
     profile = std::make_unique<LocalServer::ProfileService>(*server, *users);
@@ -36,11 +48,11 @@ class StoreHarness {
     std::uint64_t user = 0;
     std::string password;
   };
-  // A guest's registration on the session.
+  // A registration on the session, a guest's unless another type is named.
   Registered Register(LocalServer::Session& session, const std::string& authID,
-                      const std::string& authPassword = "device-secret") {
+                      const std::string& authPassword = "device-secret", int authType = 9) {
     std::vector<std::string> replies;
-    users->OnMessage(session, RegisterRequest(authID, authPassword).substr(1), replies);
+    users->OnMessage(session, RegisterRequest(authID, authPassword, authType).substr(1), replies);
     Registered out;
     if (replies.size() != 1) return out;
     LocalServer::Reader in(replies[0]);
@@ -124,6 +136,22 @@ class StoreHarness {
   static LocalServer::Writer SetValue(const std::string& name, const std::string& value) {
     return ValueItem(1, name, 2, value);
   }
+  // A profile request setting each named text value.
+  using Items = std::vector<std::pair<std::string, std::string>>;
+  static LocalServer::Writer SetValues(const Items& items) {
+    LocalServer::Writer out('P');
+    out.Uint(9, 1).Uint(0, 1).Text1L("me").Uint(items.size(), 1);
+    for (const auto& [name, value] : items)
+      out.Uint(0, 1)
+          .Uint(1, 1)
+          .Terminated(name)
+          .Uint(2, 1)
+          .Terminated(value)
+          .Terminated("")
+          .Terminated("")
+          .Uint(0, 1);
+    return out;
+  }
   static LocalServer::Writer AddValue(const std::string& name, const std::string& amount) {
     return ValueItem(2, name, 0, amount);
   }
@@ -164,21 +192,57 @@ class StoreHarness {
   static LocalServer::Writer FriendsRows(std::uint32_t board) {
     return LocalServer::Writer('S').Uint(6, 1).Uint(4, 1).Uint(board, 4).Uint(0, 4).Uint(0, 1);
   }
-  // The user ids of a query's rows, in order.
-  static std::vector<std::uint64_t> RowUsers(const std::string& reply) {
+  // Task 2: up to `count` rows from the place `first`; task 3: the user's.
+  static LocalServer::Writer RankedRows(std::uint32_t board, std::uint32_t first, std::uint32_t count) {
+    return LocalServer::Writer('S')
+        .Uint(6, 1)
+        .Uint(2, 1)
+        .Uint(board, 4)
+        .Uint(first, 4)
+        .Uint(count, 4)
+        .Uint(0, 4)
+        .Uint(0, 1);
+  }
+  static LocalServer::Writer UserRow(std::uint32_t board, std::uint64_t user) {
+    return LocalServer::Writer('S').Uint(6, 1).Uint(3, 1).Uint(board, 4).Uint(user, 8).Uint(0, 1);
+  }
+  // A query's reply: its rows and the board's size; ok false when it does
+  // not read whole.
+  struct Row {
+    std::uint32_t place = 0;
+    std::uint64_t user = 0;
+    std::string name;
+    std::uint64_t score = 0;
+    bool operator==(const Row&) const = default;
+  };
+  struct Rows {
+    std::vector<Row> rows;
+    std::uint32_t size = 0;
+    bool ok = false;
+  };
+  static Rows RowsOf(const std::string& reply) {
     LocalServer::Reader in(reply);
-    const std::size_t count = static_cast<std::size_t>(in.Uint(1));
-    std::vector<std::uint64_t> out;
-    for (std::size_t i = 0; i < count && in.ok(); ++i) {
-      in.Uint(4);
-      out.push_back(in.Uint(8));
-      in.Text(1);
-      in.Uint(8);
+    Rows out;
+    for (std::size_t n = static_cast<std::size_t>(in.Uint(1)); n > 0 && in.ok(); --n) {
+      Row row;
+      row.place = static_cast<std::uint32_t>(in.Uint(4));
+      row.user = in.Uint(8);
+      row.name = in.Text(1);
+      row.score = in.Uint(8);
       in.Uint(4);
       in.Uint(8);
       in.Text(1);
       in.Uint(2);
+      out.rows.push_back(row);
     }
+    out.size = static_cast<std::uint32_t>(in.Uint(4));
+    out.ok = in.ok() && in.Remaining() == 0;
+    return out;
+  }
+  // The user ids of a query's rows, in order.
+  static std::vector<std::uint64_t> RowUsers(const std::string& reply) {
+    std::vector<std::uint64_t> out;
+    for (const Row& row : RowsOf(reply).rows) out.push_back(row.user);
     return out;
   }
 

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "tests/tools/localserver/FailingVfs.h"
+#include "tests/tools/localserver/LockHolder.h"
 #include "tests/tools/localserver/StoreHarness.h"
 #include "tools/localserver/ServerStore.h"
 
@@ -27,6 +29,14 @@ constexpr int kGameCenter = 7;
 constexpr int kDevice = 9;
 
 class Store : public ::testing::Test {
+ public:
+  // A state folder of its own, empty.
+  std::string FreshState() {
+    const std::string state = mFolder + "/state" + std::to_string(++mStates);
+    std::filesystem::create_directories(state);
+    return state;
+  }
+
  protected:
   void SetUp() override {
     // In memory where the machine has it: the fault runs open hundreds of
@@ -38,13 +48,6 @@ class Store : public ::testing::Test {
     mFolder = folder;
   }
   void TearDown() override { std::filesystem::remove_all(mFolder); }
-
-  // A state folder of its own, empty.
-  std::string FreshState() {
-    const std::string state = mFolder + "/state" + std::to_string(++mStates);
-    std::filesystem::create_directories(state);
-    return state;
-  }
 
   std::string mFolder;
   int mStates = 0;
@@ -65,73 +68,117 @@ struct Model {
   std::map<std::uint64_t, std::set<std::uint64_t>> friends;
 };
 
-// Registrations, sign-ins, renames, links, values, scores, friends and a
-// deletion; each answered change is written into the model.
-void RunScript(StoreHarness& h, Model& model) {
-  const auto join = [&](int id, const std::string& authID) {
+// A client's requests whose answers are written into the model when they
+// say the change was made.
+class Script {
+ public:
+  Script(StoreHarness& harness, Model& answered) : h(harness), model(answered) {}
+
+  LocalServer::Session Join(int id, const std::string& authID) {
     StoreHarness::Registered account;
     LocalServer::Session session = h.Player(id, authID, &account);
     if (account.result == 0) model.players[authID] = {account.user, account.password, "guest", false, {}, {}};
     return session;
-  };
-  const auto user = [&](const std::string& authID) {
+  }
+  std::uint64_t User(const std::string& authID) const {
     const auto found = model.players.find(authID);
     return found != model.players.end() ? found->second.user : 0;
-  };
-  const auto rename = [&](LocalServer::Session& session, const std::string& authID, const std::string& name) {
-    if (h.Profile(session, StoreHarness::SetName(name)) == LocalServer::kOK && user(authID) != 0)
+  }
+  void Rename(LocalServer::Session& session, const std::string& authID, const std::string& name) {
+    if (h.Profile(session, StoreHarness::SetName(name)) == LocalServer::kOK && User(authID) != 0)
       model.players[authID].name = name;
-  };
-  const auto link = [&](LocalServer::Session& session, const std::string& authID, const std::string& id) {
-    if (h.Profile(session, StoreHarness::Link(kGameCenter, id)) == LocalServer::kOK && user(authID) != 0)
+  }
+  void Link(LocalServer::Session& session, const std::string& authID, const std::string& id) {
+    if (h.Profile(session, StoreHarness::Link(kGameCenter, id)) == LocalServer::kOK && User(authID) != 0)
       model.players[authID].linked.emplace_back(kGameCenter, id);
-  };
-  const auto value = [&](LocalServer::Session& session, const std::string& authID, const std::string& name,
-                         const std::string& text) {
-    if (h.Profile(session, StoreHarness::SetValue(name, text)) == LocalServer::kOK && user(authID) != 0)
-      model.players[authID].values[name] = text;
-  };
-  const auto post = [&](LocalServer::Session& session, const std::string& authID, std::uint64_t score) {
-    const std::uint64_t id = user(authID);
+  }
+  // Named values, all in one request.
+  void Values(LocalServer::Session& session, const std::string& authID, const StoreHarness::Items& values) {
+    if (h.Profile(session, StoreHarness::SetValues(values)) == LocalServer::kOK && User(authID) != 0) {
+      for (const auto& [name, text] : values) model.players[authID].values[name] = text;
+    }
+  }
+  void Value(LocalServer::Session& session, const std::string& authID, const std::string& name,
+             const std::string& text) {
+    Values(session, authID, {{name, text}});
+  }
+  void Post(LocalServer::Session& session, const std::string& authID, std::uint64_t score) {
+    const std::uint64_t id = User(authID);
     if (id != 0 && h.Board(session, StoreHarness::PostScore(3, id, score)) == LocalServer::kOK)
       model.board[id] = std::max(model.board[id], score);
-  };
-
-  LocalServer::Session a = join(1, "dev-a");
-  rename(a, "dev-a", "Ann");
-  link(a, "dev-a", "gc-a");
-  value(a, "dev-a", "coins", "5");
-  post(a, "dev-a", 100);
-  LocalServer::Session b = join(2, "dev-b");
-  rename(b, "dev-b", "Bob");
-  link(b, "dev-b", "gc-b");
-  post(b, "dev-b", 50);
-  rename(a, "dev-a", "Annie");
-  std::string reply;
-  if (h.Board(a, StoreHarness::UpdateFriends(kGameCenter, {"gc-b"}), &reply) == LocalServer::kOK) {
+  }
+  void Befriend(LocalServer::Session& session, const std::string& authID,
+                const std::vector<std::string>& ids) {
+    std::string reply;
+    if (h.Board(session, StoreHarness::UpdateFriends(kGameCenter, ids), &reply) != LocalServer::kOK) return;
     LocalServer::Reader in(reply);
-    std::set<std::uint64_t>& friends = model.friends[user("dev-a")];
+    std::set<std::uint64_t>& friends = model.friends[User(authID)];
     friends.clear();
     for (std::size_t n = in.Uint(1); n > 0 && in.ok(); --n) {
       in.Uint(2);
       friends.insert(in.Uint(8));
     }
   }
-  post(a, "dev-a", 250);
-  value(a, "dev-a", "coins", "7");
-  value(a, "dev-a", "motto", "tilt");
-  join(3, "dev-c");
-  LocalServer::Session anyone;
-  anyone.id = 4;
-  const LocalServer::Writer erase =
-      LocalServer::Writer('P').Uint(9, 1).Uint(22, 1).Uint(kDevice, 1).Text1L("dev-b");
-  if (h.Profile(anyone, erase) == LocalServer::kOK && user("dev-b") != 0) {
-    Model::Player& bob = model.players["dev-b"];
-    bob.disabled = true;
-    bob.name = "Guest" + std::to_string(bob.user);
-    bob.linked.clear();
-    bob.values.clear();
+  // Deletes the device's private data, as anyone may.
+  void Erase(const std::string& authID) {
+    LocalServer::Session anyone;
+    anyone.id = 99;
+    const LocalServer::Writer erase =
+        LocalServer::Writer('P').Uint(9, 1).Uint(22, 1).Uint(kDevice, 1).Text1L(authID);
+    if (h.Profile(anyone, erase) != LocalServer::kOK || User(authID) == 0) return;
+    Model::Player& player = model.players[authID];
+    player.disabled = true;
+    player.name = "Guest" + std::to_string(player.user);
+    player.linked.clear();
+    player.values.clear();
   }
+
+ private:
+  StoreHarness& h;
+  Model& model;
+};
+
+// Registrations, sign-ins, renames, links, values, scores, friends and a
+// deletion.
+void RunScript(StoreHarness& h, Model& model) {
+  Script script(h, model);
+  LocalServer::Session a = script.Join(1, "dev-a");
+  script.Rename(a, "dev-a", "Ann");
+  script.Link(a, "dev-a", "gc-a");
+  script.Value(a, "dev-a", "coins", "5");
+  script.Post(a, "dev-a", 100);
+  LocalServer::Session b = script.Join(2, "dev-b");
+  script.Rename(b, "dev-b", "Bob");
+  script.Link(b, "dev-b", "gc-b");
+  script.Post(b, "dev-b", 50);
+  script.Rename(a, "dev-a", "Annie");
+  script.Befriend(a, "dev-a", {"gc-b"});
+  script.Post(a, "dev-a", 250);
+  script.Value(a, "dev-a", "coins", "7");
+  script.Value(a, "dev-a", "motto", "tilt");
+  script.Join(3, "dev-c");
+  script.Erase("dev-b");
+}
+
+// Changes many times a small page cache, which spill to the log before
+// their commit: many values in one request, and their deletion.
+void RunLargeChanges(StoreHarness& h, Model& model) {
+  const auto many = [](const std::string& prefix, char fill) {
+    StoreHarness::Items items;
+    for (int i = 0; i < 12; ++i)
+      items.emplace_back(prefix + std::to_string(i),
+                         std::string(LocalServer::ServerStore::kMaxValueBytes, fill));
+    return items;
+  };
+  Script script(h, model);
+  LocalServer::Session a = script.Join(1, "dev-a");
+  script.Values(a, "dev-a", many("a", 'x'));
+  LocalServer::Session b = script.Join(2, "dev-b");
+  script.Values(b, "dev-b", many("b", 'y'));
+  script.Post(b, "dev-b", 40);
+  script.Erase("dev-b");
+  script.Values(a, "dev-a", many("a", 'z'));
+  script.Post(a, "dev-a", 70);
 }
 
 // The store after a restart holds the model, nothing more and nothing less.
@@ -153,7 +200,9 @@ void ExpectHolds(const std::string& state, const Model& model) {
     for (const auto& [name, text] : player.values) {
       std::string stored;
       EXPECT_TRUE(store.FindValue(player.user, name, stored)) << name;
-      EXPECT_EQ(stored, text) << name;
+      EXPECT_TRUE(stored == text) << name << ": " << stored.size() << " bytes from \"" << stored.substr(0, 8)
+                                  << "\", answered " << text.size() << " from \"" << text.substr(0, 8)
+                                  << "\"";
     }
   }
   std::map<std::uint64_t, std::uint64_t> board;
@@ -180,57 +229,325 @@ void ExpectHolds(const std::string& state, const Model& model) {
   EXPECT_EQ(shown, expected);
 }
 
-// The way SQLite tests itself: the script runs once for each write it
-// makes, with that write failing (a full disk, an I/O error), with a disk
-// that fills there and gets room three writes later, and with one that
-// stays full; after each, a restart finds exactly what was answered.
-TEST_F(Store, EveryWriteFailingInTurnKeepsExactlyWhatWasAnswered) {
-  LocalServerTest::FailingVfs vfs;
-  long writes = 0;
-  {
-    const std::string state = FreshState();
+// The way SQLite tests itself: the script runs once cleanly, counting the
+// writes and the locks it asks for, then once for each of those failing;
+// after each, a restart finds exactly what was answered.
+class FailingInTurn {
+ public:
+  using Run = void (*)(StoreHarness&, Model&);
+  FailingInTurn(Store& test, Run run, const LocalServer::DatabaseOptions& options)
+      : mTest(test), mRun(run), mOptions(options) {
+    const std::string state = mTest.FreshState();
     Model model;
     {
-      StoreHarness h(state);
-      RunScript(h, model);
+      StoreHarness h(state, mOptions);
+      mRun(h, model);
     }
-    writes = vfs.GetWrites();
-    ASSERT_EQ(model.players.size(), 3u);
-    ASSERT_EQ(model.board.size(), 2u);
+    mWrites = mVfs.GetWrites();
+    mLocks = mVfs.GetLocks();
+    mWhole = model;
     ExpectHolds(state, model);
     std::filesystem::remove_all(state);
   }
-  ASSERT_GT(writes, 10);
-  const struct {
-    const char* what;
-    long count;
-    int code;
-  } faults[] = {
-      {"one write: a full disk", 1, SQLITE_FULL},
-      {"a disk that stays full", -1, SQLITE_FULL},
-  // The same answers under the sanitizers; the release tree tries more.
-#ifndef PINBALL_UNDER_SANITIZERS
-      {"one write: an I/O error", 1, SQLITE_IOERR_WRITE},
-      {"a disk full for three writes", 3, SQLITE_FULL},
-#endif
-  };
-  for (const auto& fault : faults) {
-    for (long n = 1; n <= writes; ++n) {
-      SCOPED_TRACE(std::string(fault.what) + ", write " + std::to_string(n));
-      const std::string state = FreshState();
-      Model model;
-      vfs.CountFromZero();
-      vfs.Fail(n, fault.count, fault.code);
-      {
-        StoreHarness h(state);
-        RunScript(h, model);
-      }
-      vfs.Fail(0, 0);
-      ExpectHolds(state, model);
-      std::filesystem::remove_all(state);
-      if (HasFailure()) return;
+  const Model& Whole() const { return mWhole; }
+  long Writes() const { return mWrites; }
+  long Locks() const { return mLocks; }
+
+  // Each write in turn failing with the code, for `count` writes from it
+  // (-1: all from it on).
+  void EachWrite(const char* what, long count, int code) {
+    for (long n = 1; n <= mWrites && !mTest.HasFailure(); ++n) {
+      SCOPED_TRACE(std::string(what) + ", write " + std::to_string(n));
+      Once([&] { mVfs.Fail(n, count, code); });
     }
   }
+  // Each lock in turn refused, as when another process holds it.
+  void EachLock() {
+    for (long n = 1; n <= mLocks && !mTest.HasFailure(); ++n) {
+      SCOPED_TRACE("lock " + std::to_string(n) + " refused");
+      Once([&] { mVfs.FailLocks(n, 1); });
+    }
+  }
+
+ private:
+  template <class Fault>
+  void Once(Fault fault) {
+    const std::string state = mTest.FreshState();
+    Model model;
+    mVfs.CountFromZero();
+    fault();
+    {
+      StoreHarness h(state, mOptions);
+      mRun(h, model);
+    }
+    mVfs.Fail(0, 0);
+    mVfs.FailLocks(0, 0);
+    ExpectHolds(state, model);
+    std::filesystem::remove_all(state);
+  }
+
+  Store& mTest;
+  Run mRun;
+  LocalServer::DatabaseOptions mOptions;
+  LocalServerTest::FailingVfs mVfs;
+  long mWrites = 0;
+  long mLocks = 0;
+  Model mWhole;
+};
+
+// With each write failing (a full disk, an I/O error), with a disk that
+// fills there and gets room three writes later, and with one that stays
+// full.
+TEST_F(Store, EveryWriteFailingInTurnKeepsExactlyWhatWasAnswered) {
+  FailingInTurn faults(*this, &RunScript, LocalServerTest::TestDatabase());
+  ASSERT_EQ(faults.Whole().players.size(), 3u);
+  ASSERT_EQ(faults.Whole().board.size(), 2u);
+  ASSERT_GT(faults.Writes(), 10);
+  faults.EachWrite("one write: a full disk", 1, SQLITE_FULL);
+  faults.EachWrite("a disk that stays full", -1, SQLITE_FULL);
+  // The same answers under the sanitizers; the release tree tries more.
+#ifndef PINBALL_UNDER_SANITIZERS
+  faults.EachWrite("one write: an I/O error", 1, SQLITE_IOERR_WRITE);
+  faults.EachWrite("a disk full for three writes", 3, SQLITE_FULL);
+#endif
+}
+
+// Changes larger than the page cache write their pages to the log before
+// their commit; a write failing there ends the transaction inside SQLite,
+// and nothing after it in the change may run on its own.
+TEST_F(Store, EveryWriteFailingInTurnInChangesThatSpillKeepsExactlyWhatWasAnswered) {
+  FailingInTurn faults(*this, &RunLargeChanges, LocalServerTest::TestDatabase(4));
+  ASSERT_EQ(faults.Whole().players.at("dev-a").values.size(), 12u);
+  faults.EachWrite("one write: a full disk", 1, SQLITE_FULL);
+#ifndef PINBALL_UNDER_SANITIZERS
+  faults.EachWrite("one write: an I/O error", 1, SQLITE_IOERR_WRITE);
+#endif
+}
+
+// Each lock the script takes refused once, as when another process holds
+// it at that moment and lets go right after: a change whose transaction
+// could not begin is answered as failed and keeps nothing, although the
+// writes after the begin would find the lock free.
+TEST_F(Store, EveryLockRefusedInTurnKeepsExactlyWhatWasAnswered) {
+  FailingInTurn faults(*this, &RunScript, LocalServerTest::TestDatabase());
+  ASSERT_GT(faults.Locks(), 10);
+  faults.EachLock();
+}
+
+// Another process (a second server on the folder, a shell) holds the write
+// lock: every change is answered as failed and keeps nothing, while what
+// only reads is answered as before; once it lets go, changes go through.
+TEST_F(Store, WhileAnotherProcessHoldsTheLockChangesFailWholeAndReadsGoOn) {
+  const std::string state = FreshState();
+  StoreHarness::Registered ann;
+  {
+    StoreHarness h(state);
+    LocalServer::Session a = h.Player(1, "dev-a", &ann);
+    ASSERT_EQ(h.Profile(a, StoreHarness::SetName("Ann")), LocalServer::kOK);
+    ASSERT_EQ(h.Profile(a, StoreHarness::SetValue("coins", "5")), LocalServer::kOK);
+    ASSERT_EQ(h.Board(a, StoreHarness::PostScore(3, ann.user, 100)), LocalServer::kOK);
+    {
+      LocalServerTest::LockHolder holder(state + "/" + LocalServer::ServerStore::kFileName);
+      ASSERT_TRUE(holder.Holds());
+      LocalServer::Session fresh;
+      fresh.id = 2;
+      EXPECT_EQ(h.Register(fresh, "dev-new").result, LocalServer::kSQLError);
+      EXPECT_EQ(h.Register(fresh, "dev-a").result, 64) << "an account it has";
+      LocalServer::Session again;
+      again.id = 3;
+      EXPECT_EQ(h.SignIn(again, ann, "dev-a"), 0);
+      const struct {
+        const char* what;
+        LocalServer::Writer request;
+        bool board;
+        int result;
+      } requests[] = {
+          {"a value read", StoreHarness::GetValue("coins"), false, LocalServer::kOK},
+          {"a value set", StoreHarness::SetValue("coins", "9"), false, LocalServer::kSQLError},
+          {"a value added to", StoreHarness::AddValue("coins", "1"), false, LocalServer::kSQLError},
+          {"a rename", StoreHarness::SetName("Annie"), false, LocalServer::kSQLError},
+          {"a link", StoreHarness::Link(kGameCenter, "gc-a"), false, LocalServer::kSQLError},
+          {"a better score", StoreHarness::PostScore(3, ann.user, 300), true, LocalServer::kSQLError},
+          {"the board's rows", StoreHarness::RankedRows(3, 1, 10), true, LocalServer::kOK},
+      };
+      for (const auto& request : requests) {
+        std::string reply;
+        EXPECT_EQ(request.board ? h.Board(again, request.request, &reply)
+                                : h.Profile(again, request.request, &reply),
+                  request.result)
+            << request.what;
+      }
+      std::string reply;
+      ASSERT_EQ(h.Profile(again, StoreHarness::GetValue("coins"), &reply), LocalServer::kOK);
+      EXPECT_EQ(StoreHarness::ValueOf(reply), "5");
+      ASSERT_EQ(h.Board(again, StoreHarness::RankedRows(3, 1, 10), &reply), LocalServer::kOK);
+      EXPECT_EQ(StoreHarness::RowsOf(reply).rows,
+                (std::vector<StoreHarness::Row>{{1, ann.user, "Ann", 100}}));
+      EXPECT_TRUE(holder.Release());
+    }
+    ASSERT_EQ(h.Profile(a, StoreHarness::AddValue("coins", "4")), LocalServer::kOK);
+    LocalServer::Session fresh;
+    fresh.id = 4;
+    EXPECT_EQ(h.Register(fresh, "dev-new").result, 0);
+  }
+  StoreHarness h(state);
+  EXPECT_EQ(h.users->GetAccountCount(), 2u);
+  LocalServer::Account account;
+  ASSERT_TRUE(h.users->FindAccount("dev-a", account));
+  EXPECT_EQ(account.name, "Ann");
+  EXPECT_TRUE(account.linked.empty());
+  LocalServer::ServerStore& store = h.users->GetStore();
+  const auto lock = store.Lock();
+  std::string coins;
+  ASSERT_TRUE(store.FindValue(ann.user, "coins", coins));
+  EXPECT_EQ(coins, "9");
+  const std::vector<LocalServer::BoardScore> board = store.GetBoard(3);
+  ASSERT_EQ(board.size(), 1u);
+  EXPECT_EQ(board[0].score, 100u);
+}
+
+// The first layout of the database, as the server before this one made it.
+const char* const kFirstLayout =
+    "CREATE TABLE accounts(user_id INTEGER PRIMARY KEY, auth_id BLOB NOT NULL UNIQUE, auth_type INTEGER NOT "
+    "NULL,"
+    " password BLOB NOT NULL, auth_password BLOB NOT NULL, name BLOB NOT NULL, disabled INTEGER NOT NULL,"
+    " web_token BLOB NOT NULL);"
+    "CREATE TABLE linked_ids(user_id INTEGER NOT NULL, type INTEGER NOT NULL, id BLOB NOT NULL,"
+    " common BLOB NOT NULL, PRIMARY KEY(user_id, type, id));"
+    "CREATE INDEX linked_by_id ON linked_ids(type, id, user_id);"
+    "CREATE INDEX linked_by_common ON linked_ids(type, common, user_id);"
+    "CREATE TABLE profile_values(user_id INTEGER NOT NULL, name BLOB NOT NULL, value BLOB NOT NULL,"
+    " PRIMARY KEY(user_id, name)) WITHOUT ROWID;"
+    "CREATE TABLE scores(board INTEGER NOT NULL, user_id INTEGER NOT NULL, score INTEGER NOT NULL,"
+    " grp INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(board, user_id)) WITHOUT ROWID;"
+    "CREATE INDEX scores_by_user ON scores(user_id);"
+    "CREATE TABLE friends(user_id INTEGER NOT NULL, friend_id INTEGER NOT NULL,"
+    " PRIMARY KEY(user_id, friend_id)) WITHOUT ROWID;"
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "INSERT INTO accounts VALUES(1, CAST('1234' AS BLOB), 9, CAST('pw1' AS BLOB), CAST('dev' AS BLOB),"
+    " CAST('Ann' AS BLOB), 0, x'');"
+    "INSERT INTO accounts VALUES(2, CAST('dev-b' AS BLOB), 9, CAST('pw2' AS BLOB), CAST('dev' AS BLOB),"
+    " CAST('Bob' AS BLOB), 0, x'');"
+    "INSERT INTO linked_ids VALUES(1, 7, CAST('{\"Common\":\"gc-a\"}' AS BLOB), CAST('gc-a' AS BLOB));"
+    "INSERT INTO profile_values VALUES(1, CAST('coins' AS BLOB), CAST('5' AS BLOB));"
+    // Scores with their top bit flipped: 100 and 50.
+    "INSERT INTO scores VALUES(3, 1, 100 - 9223372036854775807 - 1, 0, x''),"
+    " (3, 2, 50 - 9223372036854775807 - 1, 0, x'');"
+    "INSERT INTO friends VALUES(1, 2);";
+
+std::int64_t LayoutOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::int64_t version = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW)
+      version = sqlite3_column_int64(read, 0);
+    sqlite3_finalize(read);
+  }
+  sqlite3_close(db);
+  return version;
+}
+
+bool Write(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+// A database of the first layout is brought to this one as it opens: its
+// accounts, links, values, scores and friends stay, its boards tell their
+// sizes, and a platform player whose id is a device's text gets an account
+// of their own. One of a layout newer than this server is left as it is.
+TEST_F(Store, ADatabaseOfTheFirstLayoutIsBroughtOverAsItOpens) {
+  const std::string state = FreshState();
+  const std::string path = state + "/" + LocalServer::ServerStore::kFileName;
+  ASSERT_TRUE(Write(path, kFirstLayout));
+  ASSERT_EQ(LayoutOf(path), 0);
+  {
+    StoreHarness h(state);
+    ASSERT_EQ(h.users->GetStoreError(), "");
+    EXPECT_EQ(h.users->GetAccountCount(), 2u);
+    LocalServer::Account ann;
+    ASSERT_TRUE(h.users->FindAccount("1234", ann));
+    EXPECT_EQ(ann.userID, 1u);
+    EXPECT_EQ(ann.name, "Ann");
+    EXPECT_EQ(ann.linked, (Linked{{kGameCenter, "{\"Common\":\"gc-a\"}"}}));
+    LocalServer::Session session;
+    session.id = 1;
+    ASSERT_EQ(h.SignIn(session, {0, 1, "pw1"}, "1234"), 0);
+    std::string reply;
+    ASSERT_EQ(h.Profile(session, StoreHarness::GetValue("coins"), &reply), LocalServer::kOK);
+    EXPECT_EQ(StoreHarness::ValueOf(reply), "5");
+    ASSERT_EQ(h.Board(session, StoreHarness::FriendsRows(3), &reply), LocalServer::kOK);
+    const StoreHarness::Rows rows = StoreHarness::RowsOf(reply);
+    EXPECT_EQ(rows.rows, (std::vector<StoreHarness::Row>{{1, 1, "Ann", 100}, {2, 2, "Bob", 50}}));
+    EXPECT_EQ(rows.size, 2u);
+    // The same text as a platform's id is another player.
+    LocalServer::Session platform;
+    platform.id = 2;
+    const StoreHarness::Registered player = h.Register(platform, "1234", "dev", kGameCenter);
+    EXPECT_EQ(player.result, 0);
+    EXPECT_EQ(player.user, 3u);
+    EXPECT_EQ(h.Register(platform, "1234", "dev").user, 1u);
+  }
+  EXPECT_EQ(LayoutOf(path), 1);
+
+  const std::string newer = FreshState();
+  const std::string newerPath = newer + "/" + LocalServer::ServerStore::kFileName;
+  ASSERT_TRUE(Write(newerPath, std::string(kFirstLayout) + "PRAGMA user_version = 7;"));
+  {
+    StoreHarness h(newer);
+    EXPECT_NE(h.users->GetStoreError().find("made by a newer server (layout 7"), std::string::npos)
+        << h.users->GetStoreError();
+  }
+  EXPECT_EQ(LayoutOf(newerPath), 7);
+}
+
+// An auth id names one account of each type: a device and a platform's
+// player whose ids are the same text are two players, each given back
+// their own account when they register again.
+TEST_F(Store, TheSameAuthIDOfTwoTypesNamesTwoAccounts) {
+  const std::string state = FreshState();
+  StoreHarness::Registered device, player;
+  {
+    StoreHarness h(state);
+    LocalServer::Session session;
+    session.id = 1;
+    device = h.Register(session, "1234", "guest");
+    player = h.Register(session, "1234", "guest", kGameCenter);
+    ASSERT_EQ(device.result, 0);
+    ASSERT_EQ(player.result, 0);
+    EXPECT_NE(device.user, player.user);
+    const struct {
+      int type;
+      std::uint64_t user;
+    } again[] = {{kDevice, device.user}, {kGameCenter, player.user}};
+    for (const auto& registration : again) {
+      const StoreHarness::Registered back = h.Register(session, "1234", "guest", registration.type);
+      EXPECT_EQ(back.result, 64) << registration.type;
+      EXPECT_EQ(back.user, registration.user) << registration.type;
+    }
+    // The platform's player is found as theirs; deleting the device's data
+    // leaves the player's account as it was.
+    LocalServer::Session asker = h.Player(2, "asker");
+    std::string reply;
+    ASSERT_EQ(h.Profile(asker, StoreHarness::UserInfo(kGameCenter, "1234"), &reply), LocalServer::kOK);
+    EXPECT_EQ(LocalServer::Reader(reply).Uint(8), player.user);
+    ASSERT_EQ(
+        h.Profile(asker, LocalServer::Writer('P').Uint(9, 1).Uint(22, 1).Uint(kDevice, 1).Text1L("1234")),
+        LocalServer::kOK);
+  }
+  StoreHarness h(state);
+  LocalServer::Account account;
+  ASSERT_TRUE(h.users->FindAccount("1234", account));
+  EXPECT_EQ(account.userID, device.user);
+  EXPECT_TRUE(account.disabled);
+  ASSERT_TRUE(h.users->FindAccount("1234", account, kGameCenter));
+  EXPECT_EQ(account.userID, player.user);
+  EXPECT_FALSE(account.disabled);
 }
 
 // Ids with the bytes the earlier file format used as separators go in and
