@@ -65,7 +65,7 @@ class Database {
   // work of the queries, whatever plan they took.
   std::int64_t TakeMachineSteps();
   // Something the open transaction needed could not be done: it cannot
-  // be committed, and nothing more runs in it.
+  // be committed, and no further change runs in it.
   void MarkFailed(const std::string& why) { Fail(why); }
 
   // One transaction that writes: begun at once, rolled back unless

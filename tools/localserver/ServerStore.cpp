@@ -133,17 +133,31 @@ const char* const kAccountColumns =
 #define NAMED(rows)                                                                                   \
   "SELECT r.user_id, r.score, r.grp, r.data, COALESCE(r.name, a.name, x'') FROM (" rows ") r"         \
   " LEFT JOIN main.accounts a ON a.user_id = r.user_id ORDER BY r.score DESC, r.user_id"
-// clang-format on
 
+// The row of the user ?2.
+const char* const kUserRow = NAMED(
+    "SELECT user_id, score, grp, data, NULL AS name FROM main.scores WHERE board = ?1 AND user_id = ?2"
+    " UNION ALL SELECT user_id, score, grp, x'', name FROM temp.seeded WHERE board = ?1 AND user_id = ?2")
+    " LIMIT 1";
+// Up to ?3 rows of the user ?2 and their friends, found from the circle's
+// members, whatever the board's size.
+#define CIRCLE "(SELECT ?2 AS id UNION SELECT friend_id FROM main.friends WHERE user_id = ?2) c CROSS JOIN "
+const char* const kCircleRows = NAMED(
+    "SELECT s.user_id AS user_id, s.score AS score, s.grp AS grp, s.data AS data, NULL AS name FROM " CIRCLE
+    "main.scores s ON s.board = ?1 AND s.user_id = c.id"
+    " UNION ALL SELECT s.user_id, s.score, s.grp, x'', s.name FROM " CIRCLE
+    "temp.seeded s ON s.board = ?1 AND s.user_id = c.id ORDER BY score DESC, user_id LIMIT ?3");
+#undef CIRCLE
 // The place (score, user) after ?2 places.
 const char* const kPlaceAfter =
     "SELECT score, user_id FROM main.scores INDEXED BY scores_by_rank WHERE board = ?1 UNION ALL"
     " SELECT score, user_id FROM temp.seeded INDEXED BY seeded_by_rank WHERE board = ?1"
     " ORDER BY score DESC, user_id LIMIT 1 OFFSET ?2";
 // ?4 rows from the place (?2, ?3) on.
-const char* const kRowsFrom =
-    NAMED(PLACED_ROWS_WHERE("score = ?2 AND user_id >= ?3") " UNION ALL " PLACED_ROWS_WHERE(
-        "score < ?2") " ORDER BY score DESC, user_id LIMIT ?4");
+const char* const kRowsFrom = NAMED(
+    PLACED_ROWS_WHERE("score = ?2 AND user_id >= ?3")
+    " UNION ALL " PLACED_ROWS_WHERE("score < ?2")
+    " ORDER BY score DESC, user_id LIMIT ?4");
 // Rows ahead of the place (?2, ?3).
 const char* const kCountAhead =
     "SELECT " COUNT_WHERE("score > ?2") " + " COUNT_WHERE("score = ?2 AND user_id < ?3");
@@ -151,8 +165,11 @@ const char* const kCountAhead =
 // score, and of two.
 const char* const kCountBetweenInScore =
     "SELECT " COUNT_WHERE("score = ?2 AND user_id > ?3 AND user_id < ?5");
-const char* const kCountBetween = "SELECT " COUNT_WHERE("score = ?2 AND user_id > ?3") " + " COUNT_WHERE(
-    "score < ?2 AND score > ?4") " + " COUNT_WHERE("score = ?4 AND user_id < ?5");
+const char* const kCountBetween =
+    "SELECT " COUNT_WHERE("score = ?2 AND user_id > ?3")
+    " + " COUNT_WHERE("score < ?2 AND score > ?4")
+    " + " COUNT_WHERE("score = ?4 AND user_id < ?5");
+// clang-format on
 
 // The database file made owner-only before SQLite opens it: it holds the
 // passwords the server issued, which it must give back to a device that
@@ -497,27 +514,19 @@ std::vector<BoardRow> ServerStore::GetRows(std::uint32_t board, std::uint64_t fi
   if (first == 0 || count == 0) return {};
   // The place the rows start at, then the rows from it.
   Statement at(mDatabase, kPlaceAfter);
-  const std::uint64_t ahead = std::min<std::uint64_t>(first - 1, kMaxUserID);
-  if (!at.Bind(1, board).Bind(2, static_cast<std::int64_t>(ahead)).Step()) return {};
+  constexpr std::uint64_t kAll = std::numeric_limits<std::int64_t>::max();
+  if (!at.Bind(1, board).Bind(2, static_cast<std::int64_t>(std::min<std::uint64_t>(first - 1, kAll))).Step())
+    return {};
   Statement query(mDatabase, kRowsFrom);
   query.Bind(1, board).Bind(2, at.Int(0)).Bind(3, at.Int(1));
   std::vector<BoardRow> rows =
-      Rows(query.Bind(4, static_cast<std::int64_t>(std::min<std::size_t>(count, kMaxUserID))));
+      Rows(query.Bind(4, static_cast<std::int64_t>(std::min<std::uint64_t>(count, kAll))));
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rank = Place(first + i);
   return rows;
 }
 
 std::vector<BoardRow> ServerStore::GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count) {
-  // From the circle's members to their rows, whatever the board's size.
-#define CIRCLE "(SELECT ?2 AS id UNION SELECT friend_id FROM main.friends WHERE user_id = ?2) c CROSS JOIN "
-  static const char* const sql = NAMED(
-      "SELECT s.user_id AS user_id, s.score AS score, s.grp AS grp, s.data AS data, NULL AS name FROM " CIRCLE
-      "main.scores s ON s.board = ?1 AND s.user_id = c.id UNION ALL SELECT s.user_id, s.score, s.grp, x'',"
-      " s.name FROM " CIRCLE
-      "temp.seeded s ON s.board = ?1 AND s.user_id = c.id"
-      " ORDER BY score DESC, user_id LIMIT ?3");
-#undef CIRCLE
-  Statement query(mDatabase, sql);
+  Statement query(mDatabase, kCircleRows);
   std::vector<BoardRow> rows =
       Rows(query.Bind(1, board).Bind(2, StoredUser(user)).Bind(3, static_cast<std::int64_t>(count)));
   // The first one's place counted from the top, each next one's from the
@@ -532,12 +541,7 @@ std::vector<BoardRow> ServerStore::GetCircleRows(std::uint32_t board, std::uint6
 }
 
 std::vector<BoardRow> ServerStore::GetUserRow(std::uint32_t board, std::uint64_t user) {
-  static const char* const sql =
-      NAMED(
-          "SELECT user_id, score, grp, data, NULL AS name FROM main.scores WHERE board = ?1 AND user_id = ?2"
-          " UNION ALL SELECT user_id, score, grp, x'', name FROM temp.seeded WHERE board = ?1 AND user_id = "
-          "?2") " LIMIT 1";
-  Statement query(mDatabase, sql);
+  Statement query(mDatabase, kUserRow);
   std::vector<BoardRow> rows = Rows(query.Bind(1, board).Bind(2, StoredUser(user)));
   for (BoardRow& row : rows) row.rank = Place(1 + CountAhead(board, row.score));
   return rows;

@@ -15,15 +15,15 @@
 // folder, owner-only; in memory when the server has no folder). Every change
 // is one transaction committed before its answer goes out, so a killed
 // server loses nothing it answered, and one that cannot be committed (a full
-// disk, an I/O error) changes nothing. Lookups go by key or index, never by
-// a scan of the accounts, and a board's queries walk its place index from
-// where they start. An account is named by its auth type and id together.
-// A database of the first layout is brought to this one as it opens; an
-// accounts file of the earlier line format found in the folder is brought
-// over once and kept aside as "accounts.imported".
+// disk, an I/O error, another process holding the lock) changes nothing.
+// Lookups go by key or index, never by a scan of the accounts, and a board's
+// queries walk its place index from where they start. An account is named by
+// its auth type and id together. A database of the first layout is brought
+// to this one as it opens; an accounts file of the earlier line format found
+// in the folder is brought over once and kept aside as "accounts.imported".
 //
-// One lock guards it: reads hold Lock(), changes a Change, which is both the
-// lock and the transaction.
+// One lock guards it: reads hold Lock(), changes (the run's seeded rows
+// too) a Change, which is both the lock and the transaction.
 //
 //   ServerStore::Change change(store);
 //   Account account;

@@ -172,39 +172,29 @@ class StoreHarness {
     const int result = static_cast<int>(in.Uint(1));
     return in.ok() ? result : -1;
   }
+  // A scoreboard request of the task, its fields to follow.
+  static LocalServer::Writer BoardTask(int task) {
+    return LocalServer::Writer('S').Uint(6, 1).Uint(static_cast<std::uint64_t>(task), 1);
+  }
   static LocalServer::Writer PostScore(std::uint32_t board, std::uint64_t user, std::uint64_t score) {
-    return LocalServer::Writer('S')
-        .Uint(6, 1)
-        .Uint(1, 1)
-        .Uint(board, 4)
-        .Uint(user, 8)
-        .Uint(score, 8)
-        .Uint(0, 4)
-        .Text1L("");
+    return BoardTask(1).Uint(board, 4).Uint(user, 8).Uint(score, 8).Uint(0, 4).Text1L("");
   }
   static LocalServer::Writer UpdateFriends(int type, const std::vector<std::string>& ids) {
-    LocalServer::Writer out('S');
-    out.Uint(6, 1).Uint(0, 1).Uint(static_cast<std::uint64_t>(type), 1).Uint(ids.size(), 1);
+    LocalServer::Writer out = BoardTask(0);
+    out.Uint(static_cast<std::uint64_t>(type), 1).Uint(ids.size(), 1);
     for (const std::string& id : ids) out.Text1L(id);
     return out;
   }
-  // Task 4: the signed-in user's and their friends' rows.
-  static LocalServer::Writer FriendsRows(std::uint32_t board) {
-    return LocalServer::Writer('S').Uint(6, 1).Uint(4, 1).Uint(board, 4).Uint(0, 4).Uint(0, 1);
-  }
-  // Task 2: up to `count` rows from the place `first`; task 3: the user's.
+  // Task 2: up to `count` rows from the place `first`; 3: the user's; 4:
+  // the signed-in user's and their friends'.
   static LocalServer::Writer RankedRows(std::uint32_t board, std::uint32_t first, std::uint32_t count) {
-    return LocalServer::Writer('S')
-        .Uint(6, 1)
-        .Uint(2, 1)
-        .Uint(board, 4)
-        .Uint(first, 4)
-        .Uint(count, 4)
-        .Uint(0, 4)
-        .Uint(0, 1);
+    return BoardTask(2).Uint(board, 4).Uint(first, 4).Uint(count, 4).Uint(0, 4).Uint(0, 1);
   }
   static LocalServer::Writer UserRow(std::uint32_t board, std::uint64_t user) {
-    return LocalServer::Writer('S').Uint(6, 1).Uint(3, 1).Uint(board, 4).Uint(user, 8).Uint(0, 1);
+    return BoardTask(3).Uint(board, 4).Uint(user, 8).Uint(0, 1);
+  }
+  static LocalServer::Writer FriendsRows(std::uint32_t board) {
+    return BoardTask(4).Uint(board, 4).Uint(0, 4).Uint(0, 1);
   }
   // A query's reply: its rows and the board's size; ok false when it does
   // not read whole.
