@@ -512,7 +512,8 @@ std::size_t ServerStore::CountBoard(std::uint32_t board) {
 
 std::vector<BoardRow> ServerStore::GetRows(std::uint32_t board, std::uint64_t first, std::size_t count) {
   if (first == 0 || count == 0) return {};
-  // The place the rows start at, then the rows from it.
+  // The place the rows start at, then the rows from it: the skip to it
+  // reads only the index, not the rows it passes.
   Statement at(mDatabase, kPlaceAfter);
   constexpr std::uint64_t kAll = std::numeric_limits<std::int64_t>::max();
   if (!at.Bind(1, board).Bind(2, static_cast<std::int64_t>(std::min<std::uint64_t>(first - 1, kAll))).Step())

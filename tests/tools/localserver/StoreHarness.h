@@ -115,16 +115,15 @@ class StoreHarness {
         .Text2L(id);
   }
   static LocalServer::Writer IDList() { return LocalServer::Writer('P').Uint(9, 1).Uint(12, 1); }
-  // A profile request of one item: operation 0 reads, 1 sets, 2 adds; the
-  // value a text (type 2) or an integer (type 0), without limits.
-  static LocalServer::Writer ValueItem(int operation, const std::string& name, int type,
-                                       const std::string& value) {
-    return LocalServer::Writer('P')
-        .Uint(9, 1)
-        .Uint(0, 1)
-        .Text1L("me")
-        .Uint(1, 1)
-        .Uint(0, 1)
+  // A profile request's head for `count` items, and one item: operation 0
+  // reads, 1 sets, 2 adds; the value a text (type 2) or an integer (type
+  // 0), without limits.
+  static LocalServer::Writer ValueRequest(std::size_t count) {
+    return LocalServer::Writer('P').Uint(9, 1).Uint(0, 1).Text1L("me").Uint(count, 1);
+  }
+  static LocalServer::Writer& Item(LocalServer::Writer& out, int operation, const std::string& name, int type,
+                                   const std::string& value) {
+    return out.Uint(0, 1)
         .Uint(static_cast<std::uint64_t>(operation), 1)
         .Terminated(name)
         .Uint(static_cast<std::uint64_t>(type), 1)
@@ -133,23 +132,20 @@ class StoreHarness {
         .Terminated("")
         .Uint(0, 1);
   }
+  // A profile request of that one item.
+  static LocalServer::Writer ValueItem(int operation, const std::string& name, int type,
+                                       const std::string& value) {
+    LocalServer::Writer out = ValueRequest(1);
+    return Item(out, operation, name, type, value);
+  }
   static LocalServer::Writer SetValue(const std::string& name, const std::string& value) {
     return ValueItem(1, name, 2, value);
   }
   // A profile request setting each named text value.
   using Items = std::vector<std::pair<std::string, std::string>>;
   static LocalServer::Writer SetValues(const Items& items) {
-    LocalServer::Writer out('P');
-    out.Uint(9, 1).Uint(0, 1).Text1L("me").Uint(items.size(), 1);
-    for (const auto& [name, value] : items)
-      out.Uint(0, 1)
-          .Uint(1, 1)
-          .Terminated(name)
-          .Uint(2, 1)
-          .Terminated(value)
-          .Terminated("")
-          .Terminated("")
-          .Uint(0, 1);
+    LocalServer::Writer out = ValueRequest(items.size());
+    for (const auto& [name, value] : items) Item(out, 1, name, 2, value);
     return out;
   }
   static LocalServer::Writer AddValue(const std::string& name, const std::string& amount) {

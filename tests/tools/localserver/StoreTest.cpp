@@ -680,7 +680,7 @@ TEST_F(Store, ValuesScoresAndFriendsOutliveARestartAndSeededRowsDoNot) {
   StoreHarness::Registered ann, bob;
   {
     StoreHarness h(state);
-    h.boards->Seed(3, 5);
+    ASSERT_TRUE(h.boards->Seed(3, 5));
     LocalServer::Session a = h.Player(1, "dev-a", &ann);
     LocalServer::Session b = h.Player(2, "dev-b", &bob);
     ASSERT_EQ(h.Profile(b, StoreHarness::Link(kGameCenter, "{\"Common\":\"77\"}")), LocalServer::kOK);
