@@ -1,7 +1,14 @@
 #include "tools/localserver/AccountsImport.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
+
+#include "tools/localserver/ServerLog.h"
 
 namespace LocalServer {
 
@@ -37,6 +44,11 @@ bool Whole(const std::string& text, std::uint64_t high, std::uint64_t& out) {
     out = out * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return out <= high;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -145,6 +157,62 @@ AccountsFileContents ReadAccountsFile(const std::string& text) {
   }
   if (begin < text.size()) passOver(contents.lines + 1, "the last line was cut short");
   return contents;
+}
+
+bool ImportAccountsFile(ServerStore& store, const std::string& folder, ServerLog& log, std::string& error) {
+  const std::string path = folder + "/accounts";
+  const std::string aside = path + ".imported";
+  bool imported = false;
+  {
+    ServerStore::Read read(store);
+    Statement marker(read.GetDatabase(), "SELECT 1 FROM meta WHERE key = 'imported accounts file'");
+    imported = marker.Step();
+    if (!marker.ok()) {
+      error = "cannot read the database: " + read.GetError();
+      return false;
+    }
+  }
+  if (!imported && Exists(path)) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream whole;
+    whole << file.rdbuf();
+    if (!file) {
+      error = "cannot read " + path;
+      return false;
+    }
+    const AccountsFileContents contents = ReadAccountsFile(whole.str());
+    std::size_t added = 0, taken = 0;
+    ServerStore::Change change(store);
+    for (Account account : contents.accounts) {
+      Account other;
+      if (change.FindByUserID(account.userID, other) ||
+          change.FindByAuthID(account.authType, account.authID, other)) {
+        ++taken;
+        continue;
+      }
+      if (!change.InsertAccount(account)) break;
+      ++added;
+    }
+    Statement(change.GetDatabase(), "INSERT INTO meta(key, value) VALUES('imported accounts file', '1')")
+        .Run();
+    if (!change.Commit()) {
+      error = "cannot bring " + path + " into the database: " + change.GetError();
+      return false;
+    }
+    log.Add("accounts: brought " + std::to_string(added) + " accounts over from " + path + " (" +
+            std::to_string(contents.lines) + " lines, " + std::to_string(contents.passedOver) +
+            " passed over, " + std::to_string(taken) + " with a user id already taken, " +
+            std::to_string(contents.droppedLinks) + " linked ids past the bounds)");
+    for (const std::string& reason : contents.reasons) log.Add("accounts: " + reason);
+    imported = true;
+  }
+  // Aside once it is in: the next start does not bring it over again.
+  if (imported && Exists(path)) {
+    // It holds the passwords too.
+    if (std::rename(path.c_str(), aside.c_str()) != 0 || ::chmod(aside.c_str(), 0600) != 0)
+      log.Add("accounts: cannot move " + path + " aside to " + aside + " (owner-only)");
+  }
+  return true;
 }
 
 }  // namespace LocalServer

@@ -37,4 +37,11 @@ struct AccountsFileContents {
 
 AccountsFileContents ReadAccountsFile(const std::string& text);
 
+class ServerLog;
+// Brings the folder's "accounts" file into the store once (a mark in the
+// database says it is in) and moves it aside as "accounts.imported"; false
+// with the reason when it cannot be brought over, the file then left where
+// it was.
+bool ImportAccountsFile(ServerStore& store, const std::string& folder, ServerLog& log, std::string& error);
+
 }  // namespace LocalServer

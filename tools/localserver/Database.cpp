@@ -10,7 +10,7 @@ bool Database::Open(const std::string& path, const DatabaseOptions& options, std
   Close();
   mFailed = false;
   mFailure.clear();
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
   if (sqlite3_open_v2(path.c_str(), &mHandle, flags, nullptr) != SQLITE_OK) {
     error = mHandle != nullptr ? sqlite3_errmsg(mHandle) : "out of memory";
     Close();
@@ -37,9 +37,16 @@ void Database::Close() {
   mHandle = nullptr;
 }
 
-bool Database::Exec(const char* sql) {
+bool Database::Exec(const char* sql, std::string* first) {
   if (mHandle == nullptr) return Fail("not open");
-  if (sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  const auto keep = [](void* out, int columns, char** values, char**) {
+    auto* text = static_cast<std::string*>(out);
+    if (text != nullptr && columns > 0 && values[0] != nullptr && text->empty()) *text = values[0];
+    return 0;
+  };
+  if (first != nullptr) first->clear();
+  if (sqlite3_exec(mHandle, sql, first != nullptr ? +keep : nullptr, first, nullptr) == SQLITE_OK)
+    return true;
   return Fail(sqlite3_errmsg(mHandle));
 }
 
@@ -118,6 +125,17 @@ bool Database::Transaction::Commit() {
     return false;
   }
   return true;
+}
+
+Database::Snapshot::Snapshot(Database& database) : mDatabase(database) {
+  mDatabase.mFailed = false;
+  mDatabase.mFailure.clear();
+  mOpen = mDatabase.Exec("BEGIN");
+}
+
+Database::Snapshot::~Snapshot() {
+  // Nothing of it to keep: only reads ran.
+  if (mOpen) mDatabase.RollBack();
 }
 
 Statement::Statement(Database& database, const char* sql)

@@ -19,7 +19,7 @@ typedef struct sqlite3_stmt sqlite3_stmt;
 // transaction is answered as failed; so would one after a failed begin
 // (another process holding the lock) or after the commit. Reads run
 // anywhere: they see what is committed, or the open transaction's own
-// changes.
+// changes; a Snapshot holds them to one moment.
 //
 //   Database db;
 //   if (!db.Open(path, DatabaseOptions(), error)) ...
@@ -46,16 +46,20 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Opens (creating) the file, or a private database in memory for
-  // ":memory:"; false with the reason.
+  // ":memory:"; false with the reason. Names may be URIs ("file:...").
   bool Open(const std::string& path, const DatabaseOptions& options, std::string& error);
   bool IsOpen() const { return mHandle != nullptr; }
   void Close();
-  // Runs statements without results; false (and the reason in
-  // GetError) when one fails.
-  bool Exec(const char* sql);
+  // Runs statements, outside the kept ones; false (and the reason in
+  // GetError) when one fails. The first row's first column, if any, goes to
+  // `first`.
+  bool Exec(const char* sql, std::string* first = nullptr);
   // Why the open transaction cannot commit (its first failure), else what
   // SQLite said last.
   std::string GetError() const;
+  // Something failed since the transaction or snapshot began: what was
+  // read since may be missing rows that are there.
+  bool HasFailed() const { return mFailed; }
   // The row id the last insert gave.
   std::int64_t GetLastInsertID() const;
   // Rows the kept statements stepped through in full scans of a table
@@ -83,6 +87,21 @@ class Database {
    private:
     Database& mDatabase;
     // Begun and neither committed nor rolled back yet.
+    bool mOpen = false;
+  };
+
+  // Reads of one moment: what was committed when the first of them ran,
+  // whatever commits meanwhile. Under write-ahead logging it waits for no
+  // writer and holds none up.
+  class Snapshot {
+   public:
+    explicit Snapshot(Database& database);
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+   private:
+    Database& mDatabase;
     bool mOpen = false;
   };
 

@@ -42,6 +42,58 @@ struct Item {
   int overflow = 0;
 };
 
+// The items against the values as the view has them, answered into `out`;
+// with a change, the values they change are written. `changes` tells that
+// one would change; kOK, or the request's result.
+int RunItems(ServerStore::View& view, ServerStore::Change* change, std::uint64_t user,
+             const std::vector<Item>& items, Writer& out, bool& changes) {
+  std::size_t values = view.CountValues(user);
+  out.Uint(items.size(), 1);
+  for (const Item& item : items) {
+    const bool integer = item.type == 0;
+    std::string current;
+    const bool stored = view.FindValue(user, item.name, current);
+    if (!stored && integer) current.assign(1, '0');
+    std::string next = current;
+    int result = kOK;
+    long long have = 0, value = 0, low = 0, high = 0;
+    switch (item.operation) {
+      case 0:
+        break;
+      case 1:
+        next = item.value;
+        break;
+      case 2:
+        if (!integer || !ParseInteger(current, have) || !ParseInteger(item.value, value)) {
+          result = kInvalidPacket;
+          break;
+        }
+        if (__builtin_add_overflow(have, value, &have)) {
+          result = kOverflow;
+          break;
+        }
+        if (item.overflow != 0 && ParseInteger(item.low, low) && ParseInteger(item.high, high))
+          have = std::clamp(have, low, std::max(low, high));
+        next = std::to_string(have);
+        break;
+      default:
+        result = kUnknownOperation;
+        break;
+    }
+    if (result == kOK && next != current) {
+      if (!stored && ++values > ServerStore::kMaxValues) return kLimitReached;
+      changes = true;
+      // Reading only: the change runs it again.
+      if (change == nullptr) return kOK;
+      if (!change->PutValue(user, item.name, next)) return kSQLError;
+    }
+    out.Terminated(current)
+        .Terminated(result == kOK ? next : current)
+        .Uint(static_cast<std::uint64_t>(result), 1);
+  }
+  return kOK;
+}
+
 }  // namespace
 
 int ProfileService::Answer(Session& session, const std::string& request, std::string& reply) {
@@ -77,10 +129,13 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       }
       ServerStore::Change change(store);
       UserChannel::Account account;
-      if (!store.FindByUserID(user, account)) break;
+      if (!change.FindByUserID(user, account)) {
+        if (!change.ok()) result = change.Failed(mServer.GetLog(), session.name + "P ");
+        break;
+      }
       account.name = name;
-      if (!store.UpdateAccount(account) || !change.Commit())
-        result = store.Failed(mServer.GetLog(), session.name + "P ");
+      if (!change.UpdateAccount(account) || !change.Commit())
+        result = change.Failed(mServer.GetLog(), session.name + "P ");
       break;
     }
     case 6: {
@@ -94,20 +149,36 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
         break;
       }
       ServerStore::Change change(store);
-      UserChannel::Account account;
-      if (!store.FindByUserID(user, account)) break;
+      UserChannel::Account account, holder;
+      if (!change.FindByUserID(user, account)) {
+        if (!change.ok()) result = change.Failed(mServer.GetLog(), session.name + "P ");
+        break;
+      }
       const std::string common = ServerStore::CommonUniqueID(id);
       const bool known = std::any_of(account.linked.begin(), account.linked.end(), [&](const auto& linked) {
         return linked.first == type && ServerStore::CommonUniqueID(linked.second) == common;
       });
       if (known) break;
+      // An id names one account: the one whose own id it is, else its first
+      // linker. The game looks an id up before it links it and moves on
+      // whatever the link answers.
+      const bool held = change.FindHolder(type, id, holder) && holder.userID != user;
+      if (!change.ok()) {
+        result = change.Failed(mServer.GetLog(), session.name + "P ");
+        break;
+      }
+      if (held) {
+        what += " held by user " + std::to_string(holder.userID);
+        result = kAlreadyExists;
+        break;
+      }
       if (account.linked.size() >= ServerStore::kMaxLinkedIDs) {
         result = kLimitReached;
         break;
       }
       account.linked.emplace_back(type, id);
-      if (!store.UpdateAccount(account) || !change.Commit())
-        result = store.Failed(mServer.GetLog(), session.name + "P ");
+      if (!change.UpdateAccount(account) || !change.Commit())
+        result = change.Failed(mServer.GetLog(), session.name + "P ");
       break;
     }
     case 9: {
@@ -119,10 +190,16 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       // The game links an id in the common form and asks for it in the same
       // form; other callers name it bare. Either finds the account.
       const std::string bare = ServerStore::CommonUniqueID(text);
-      const auto lock = store.Lock();
-      const bool known = store.FindByUniqueID(type, text, found) ||
-                         (bare != text && store.FindByUniqueID(type, bare, found)) ||
-                         store.FindByUniqueID(type, ServerStore::InCommonForm(bare), found);
+      ServerStore::Read read(store);
+      const bool known = read.FindByUniqueID(type, text, found) ||
+                         (bare != text && read.FindByUniqueID(type, bare, found)) ||
+                         read.FindByUniqueID(type, ServerStore::InCommonForm(bare), found);
+      // Not found only when the store could tell: the game links an id it
+      // is told is free.
+      if (!read.ok()) {
+        result = read.Failed(mServer.GetLog(), session.name + "P ");
+        break;
+      }
       if (!known || found.disabled) {
         result = kNotFound;
         break;
@@ -134,8 +211,11 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       if (in.Remaining() != 0) return kInvalidPacket;
       what = "unique-id list";
       UserChannel::Account account;
-      const auto lock = store.Lock();
-      if (!store.FindByUserID(user, account)) break;
+      ServerStore::Read read(store);
+      if (!read.FindByUserID(user, account)) {
+        if (!read.ok()) result = read.Failed(mServer.GetLog(), session.name + "P ");
+        break;
+      }
       std::vector<std::pair<int, std::string>> ids{{account.authType, account.authID}};
       ids.insert(ids.end(), account.linked.begin(), account.linked.end());
       Writer out('P');
@@ -153,8 +233,8 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       what = (operation == 21 ? "web token type=" : "delete private data type=") + std::to_string(type);
       ServerStore::Change change(store);
       UserChannel::Account account;
-      if (!store.FindByUniqueID(type, id, account)) {
-        result = kNotFound;
+      if (!change.FindByUniqueID(type, id, account)) {
+        result = change.ok() ? kNotFound : change.Failed(mServer.GetLog(), session.name + "P ");
         break;
       }
       if (operation == 21) {
@@ -165,9 +245,10 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
         account.linked.clear();
         account.webToken.clear();
       }
-      const bool stored = store.UpdateAccount(account) && (operation == 21 || store.ClearValues(account.userID));
+      const bool stored =
+          change.UpdateAccount(account) && (operation == 21 || change.ClearValues(account.userID));
       if (!stored || !change.Commit()) {
-        result = store.Failed(mServer.GetLog(), session.name + "P ");
+        result = change.Failed(mServer.GetLog(), session.name + "P ");
         break;
       }
       if (operation == 21) reply = Payload(Writer('P').Text2L(account.webToken));
@@ -206,55 +287,28 @@ int ProfileService::ProfileRequest(Session& session, std::uint64_t user, Reader&
     if (item.name.size() > ServerStore::kMaxValueNameBytes || item.value.size() > ServerStore::kMaxValueBytes)
       return kLimitReached;
   }
+  // A request that only reads takes no write lock: the first pass reads,
+  // and only one that changes a value runs again as a change.
   ServerStore& store = mUsers.GetStore();
-  ServerStore::Change change(store);
-  std::size_t values = store.CountValues(user);
-  bool changed = false;
-  Writer out('P');
-  out.Uint(items.size(), 1);
-  for (const Item& item : items) {
-    const bool integer = item.type == 0;
-    std::string current;
-    const bool stored = store.FindValue(user, item.name, current);
-    if (!stored && integer) current = "0";
-    std::string next = current;
-    int result = kOK;
-    long long have = 0, value = 0, low = 0, high = 0;
-    switch (item.operation) {
-      case 0:
-        break;
-      case 1:
-        next = item.value;
-        break;
-      case 2:
-        if (!integer || !ParseInteger(current, have) || !ParseInteger(item.value, value)) {
-          result = kInvalidPacket;
-          break;
-        }
-        if (__builtin_add_overflow(have, value, &have)) {
-          result = kOverflow;
-          break;
-        }
-        if (item.overflow != 0 && ParseInteger(item.low, low) && ParseInteger(item.high, high))
-          have = std::clamp(have, low, std::max(low, high));
-        next = std::to_string(have);
-        break;
-      default:
-        result = kUnknownOperation;
-        break;
+  const std::string who = session.name + "P ";
+  {
+    ServerStore::Read read(store);
+    Writer out('P');
+    bool changes = false;
+    const int result = RunItems(read, nullptr, user, items, out, changes);
+    if (!read.ok()) return read.Failed(mServer.GetLog(), who);
+    if (result != kOK || !changes) {
+      if (result == kOK) reply = Payload(out);
+      return result;
     }
-    if (result == kOK && next != current) {
-      if (!stored && ++values > ServerStore::kMaxValues) return kLimitReached;
-      if (!store.PutValue(user, item.name, next)) return store.Failed(mServer.GetLog(), session.name + "P ");
-      changed = true;
-    }
-    out.Terminated(current)
-        .Terminated(result == kOK ? next : current)
-        .Uint(static_cast<std::uint64_t>(result), 1);
   }
-  if (changed && !change.Commit()) return store.Failed(mServer.GetLog(), session.name + "P ");
-  reply = Payload(out);
-  return kOK;
+  ServerStore::Change change(store);
+  Writer out('P');
+  bool changes = false;
+  const int result = RunItems(change, &change, user, items, out, changes);
+  if (!change.ok() || (changes && !change.Commit())) return change.Failed(mServer.GetLog(), who);
+  if (result == kOK) reply = Payload(out);
+  return result;
 }
 
 }  // namespace LocalServer

@@ -14,7 +14,9 @@
 //      and a result (7 for an operation it does not know)
 //   5  set user name: the signed-in account's, or, before the sign-in, the
 //      name the session's next account takes
-//   6  set unique id (signed in): links a platform account to this one
+//   6  set unique id (signed in): links a platform account to this one; an
+//      id another account holds (its own, or linked by it first) answers
+//      36 (AlreadyExists) and stays with it
 //   9  user info by unique id (signed in): user id and name of the account
 //      that has it, linked as {"Common":"<id>"} or as the id itself, asked
 //      for in either form; 20 when none. Linking an id again in the other
@@ -29,8 +31,8 @@
 // type and id alone, as the client expects of the protocol. Requests that
 // need a sign-in get 3 without one; a malformed request gets 4, an unknown
 // operation 7. A request past the account's bounds (ServerStore: linked
-// ids, named values) gets 30 and one the store cannot commit 6; either
-// changes nothing. An addition that would overflow answers its item 11.
+// ids, named values) gets 30 and one the store cannot read or commit 6;
+// either changes nothing. An addition that would overflow answers its item 11.
 // Every request is logged in hexadecimal ("P request ...").
 
 namespace LocalServer {

@@ -17,22 +17,26 @@ constexpr std::size_t kMaxRows = 255;
 }  // namespace
 
 std::vector<ScoreboardService::Score> ScoreboardService::GetBoard(std::uint32_t board) {
-  const auto lock = mStore.Lock();
-  return mStore.GetBoard(board);
+  ServerStore::Read read(mStore);
+  return read.GetBoard(board);
 }
 
 bool ScoreboardService::SetScore(std::uint32_t board, const Score& score) {
   ServerStore::Change change(mStore);
-  return mStore.PutScore(board, score) && change.Commit();
+  return change.PutScore(board, score) && change.Commit();
 }
 
 bool ScoreboardService::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {
   ServerStore::Change change(mStore);
-  return mStore.SetFriends(user, friends) && change.Commit();
+  return change.SetFriends(user, friends) && change.Commit();
 }
 
-bool ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
+bool ScoreboardService::Seed(std::uint32_t board, std::uint32_t count, std::string& error) {
   ServerStore::Change change(mStore);
+  const auto failed = [&] {
+    error = change.GetError();
+    return false;
+  };
   for (std::uint32_t n = 1; n <= count && n <= kMaxSeeded; ++n) {
     Score score;
     score.user = kSeededUsers + n;
@@ -40,9 +44,9 @@ bool ScoreboardService::Seed(std::uint32_t board, std::uint32_t count) {
     score.group = std::numeric_limits<std::int32_t>::min();
     char name[32];
     std::snprintf(name, sizeof name, "Seeded %03u", static_cast<unsigned>(n));
-    if (!mStore.PutSeededScore(board, score, name)) return false;
+    if (!change.PutSeededScore(board, score, name)) return failed();
   }
-  return change.Commit();
+  return change.Commit() || failed();
 }
 
 std::string ScoreboardService::Rows(const std::vector<BoardRow>& rows, std::size_t size) {
@@ -85,13 +89,14 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
         // the game links the account under the id without it, in the common
         // unique-id form.
         Account found;
-        if (mStore.FindByUniqueID(type, id, found) ||
-            (id.size() > 2 && (mStore.FindByUniqueID(type, id.substr(2), found) ||
-                               mStore.FindByUniqueID(type, ServerStore::InCommonForm(id.substr(2)), found))))
+        if (change.FindByUniqueID(type, id, found) ||
+            (id.size() > 2 && (change.FindByUniqueID(type, id.substr(2), found) ||
+                               change.FindByUniqueID(type, ServerStore::InCommonForm(id.substr(2)), found))))
           known.insert(found.userID);
       }
-      if (!mStore.SetFriends(user, known) || !change.Commit())
-        return mStore.Failed(mServer.GetLog(), session.name + "S ");
+      // A lookup that failed fails the change: no list of fewer friends.
+      if (!change.SetFriends(user, known) || !change.Commit())
+        return change.Failed(mServer.GetLog(), session.name + "S ");
       Writer out('S');
       out.Uint(known.size(), 1);
       for (const std::uint64_t id : known) out.Uint(0, 2).Uint(id, 8);
@@ -113,13 +118,14 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
         return 10;
       }
       ServerStore::Change change(mStore);
-      if (!mStore.HasScore(board, user) && mStore.CountBoards(user) >= ServerStore::kMaxBoardsPerAccount) {
+      if (!change.HasScore(board, user) && change.CountBoards(user) >= ServerStore::kMaxBoardsPerAccount &&
+          change.ok()) {
         mServer.GetLog().Add(session.name + "S 1 board " + std::to_string(board) + " past the account's " +
                              std::to_string(ServerStore::kMaxBoardsPerAccount) + " boards -> 30");
         return kLimitReached;
       }
-      if (!mStore.PutScore(board, score) || !change.Commit())
-        return mStore.Failed(mServer.GetLog(), session.name + "S ");
+      if (!change.PutScore(board, score) || !change.Commit())
+        return change.Failed(mServer.GetLog(), session.name + "S ");
       what = "board " + std::to_string(board) + " score " + std::to_string(score.score) + " data " +
              std::to_string(score.data.size());
       break;
@@ -136,17 +142,20 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
       if (task != 3) in.Uint(4);  // score group: one group per board here
       in.Uint(1);                 // query option
       if (!in.ok()) return kInvalidPacket;
-      const auto lock = mStore.Lock();
+      ServerStore::Read read(mStore);
       std::vector<BoardRow> rows;
       if (task == 3) {
-        rows = mStore.GetUserRow(board, who);
+        rows = read.GetUserRow(board, who);
       } else if (task == 4) {
-        rows = mStore.GetCircleRows(board, user, kMaxRows);
+        rows = read.GetCircleRows(board, user, kMaxRows);
       } else {
-        rows = mStore.GetRows(board, std::max<std::uint64_t>(first, 1),
-                              static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxRows)));
+        rows = read.GetRows(board, std::max<std::uint64_t>(first, 1),
+                            static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxRows)));
       }
-      reply = Rows(rows, mStore.CountBoard(board));
+      const std::size_t size = read.CountBoard(board);
+      // Rows cut short by a failed read are no board.
+      if (!read.ok()) return read.Failed(mServer.GetLog(), session.name + "S ");
+      reply = Rows(rows, size);
       what = "board " + std::to_string(board) + " first " + std::to_string(first) + " count " +
              std::to_string(count);
       break;

@@ -28,7 +28,7 @@
 // s32, value f64 0, data 1L, extra data u16 0) and the board's size as u32.
 // Every task needs a sign-in (3 without); a malformed request gets 4, an
 // unknown task 7, a score on more boards than an account may post to 30, a
-// change the store cannot commit 6. Each request is logged ("S <task> board
+// request the store cannot read or commit 6. Each request is logged ("S <task> board
 // <id> ...").
 
 namespace LocalServer {
@@ -53,11 +53,12 @@ class ScoreboardService final : public TransactionService {
   // Puts count made-up players on the board, users with ids no account
   // gets (kSeededUsers + n): "Seeded 001" first with 10 times count points,
   // each next one 10 fewer, so that a board holds more rows than a
-  // client's page below any real game's score. They are made anew at each
-  // start, never kept. False when they could not be put.
+  // client's page below any real game's score. They are for this run:
+  // each start empties them. False with the reason when they could not be
+  // put.
   static constexpr std::uint64_t kSeededUsers = 1000000000;
   static constexpr std::uint32_t kMaxSeeded = 10000;
-  bool Seed(std::uint32_t board, std::uint32_t count);
+  bool Seed(std::uint32_t board, std::uint32_t count, std::string& error);
 
  private:
   std::string Rows(const std::vector<BoardRow>& rows, std::size_t size);

@@ -204,9 +204,10 @@ int main(int argc, char** argv) {
   transactions->AddService(std::make_unique<LocalServer::ProfileService>(server, *users));
   auto scoreboards = std::make_unique<LocalServer::ScoreboardService>(server, *users);
   for (const auto& [board, count] : seeds) {
-    if (!scoreboards->Seed(board, count)) {
+    std::string why;
+    if (!scoreboards->Seed(board, count, why)) {
       std::fprintf(stderr, "pinball-server: cannot seed board %u: %s\n", static_cast<unsigned>(board),
-                   users->GetStore().GetError().c_str());
+                   why.c_str());
       return 1;
     }
   }

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "tools/localserver/AccountsImport.h"
 #include "tools/localserver/ServerLog.h"
@@ -32,18 +30,28 @@ std::uint32_t Place(std::uint64_t place) {
       std::min<std::uint64_t>(place, std::numeric_limits<std::uint32_t>::max()));
 }
 
-// WAL: a commit is one append to the log, and a server killed after it
-// keeps it; NORMAL syncs the log at checkpoints, not at each commit.
+// WAL (set and read back at open): a commit is one append to the log, and
+// a server killed after it keeps it; NORMAL syncs the log at checkpoints,
+// not at each commit, which a power loss may cost the last commits of but
+// never the database's consistency. Only in WAL may reads run beside a
+// change.
 const char* const kSettings =
-    "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
     "PRAGMA temp_store=MEMORY;"
     "PRAGMA journal_size_limit=4194304;";
 
+// The mark of this server's databases, in the header's application_id
+// ("PBLS"); the first two layouts had none.
+constexpr std::int64_t kApplicationID = 0x50424C53;
 // The layout's version, in the database's user_version: 0 was the first
 // (an auth id named one account whatever its type; boards without their
-// place index and sizes).
-constexpr std::int64_t kSchemaVersion = 1;
+// place index and sizes), 1 kept the links without the order they were
+// made in and the run's seeded rows in memory.
+constexpr std::int64_t kSchemaVersion = 2;
+// The tables of every layout: a database holding any other is another
+// program's.
+const char* const kOwnTables[] = {"accounts",    "linked_ids", "profile_values", "scores",
+                                  "board_sizes", "friends",    "meta",           "seeded"};
 
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS accounts("
@@ -64,8 +72,9 @@ const char* const kSchema =
     " id BLOB NOT NULL,"
     " common BLOB NOT NULL,"
     " PRIMARY KEY(user_id, type, id));"
-    "CREATE INDEX IF NOT EXISTS linked_by_id ON linked_ids(type, id, user_id);"
-    "CREATE INDEX IF NOT EXISTS linked_by_common ON linked_ids(type, common, user_id);"
+    // An id's linkers in the order they linked it (the row id).
+    "CREATE INDEX IF NOT EXISTS linked_ids_by_id ON linked_ids(type, id);"
+    "CREATE INDEX IF NOT EXISTS linked_ids_by_common ON linked_ids(type, common);"
     "CREATE TABLE IF NOT EXISTS profile_values("
     " user_id INTEGER NOT NULL,"
     " name BLOB NOT NULL,"
@@ -93,15 +102,17 @@ const char* const kSchema =
     " friend_id INTEGER NOT NULL,"
     " PRIMARY KEY(user_id, friend_id)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    // Seeded rows live for the run only.
-    "CREATE TEMP TABLE IF NOT EXISTS seeded("
+    // Seeded rows live for the run only: emptied at each start. On file,
+    // so that the reads' own connection sees them.
+    "CREATE TABLE IF NOT EXISTS seeded("
     " board INTEGER NOT NULL,"
     " user_id INTEGER NOT NULL,"
     " score INTEGER NOT NULL,"
     " grp INTEGER NOT NULL,"
     " name BLOB NOT NULL,"
     " PRIMARY KEY(board, user_id));"
-    "CREATE INDEX IF NOT EXISTS temp.seeded_by_rank ON seeded(board, score DESC, user_id);";
+    "CREATE INDEX IF NOT EXISTS seeded_by_rank ON seeded(board, score DESC, user_id);"
+    "DELETE FROM seeded;";
 
 // From the first layout: the accounts (renamed aside before the schema
 // made the new table) and the boards' sizes.
@@ -111,6 +122,10 @@ const char* const kFromVersion0 =
     "DROP TABLE accounts_0;";
 const char* const kCountBoards =
     "INSERT INTO board_sizes(board, size) SELECT board, count(*) FROM scores GROUP BY board;";
+// From the second: the links' indexes, now in linking order.
+const char* const kFromVersion1 =
+    "DROP INDEX IF EXISTS linked_by_id;"
+    "DROP INDEX IF EXISTS linked_by_common;";
 
 const char* const kAccountColumns =
     "SELECT user_id, auth_id, auth_type, password, auth_password, name, disabled, web_token FROM accounts ";
@@ -123,12 +138,12 @@ const char* const kAccountColumns =
 // Rows of both tables where the condition holds, in place order.
 #define PLACED_ROWS_WHERE(where)                                                                      \
   "SELECT user_id, score, grp, data, NULL AS name FROM main.scores INDEXED BY scores_by_rank"          \
-  " WHERE board = ?1 AND " where " UNION ALL SELECT user_id, score, grp, x'', name FROM temp.seeded"  \
+  " WHERE board = ?1 AND " where " UNION ALL SELECT user_id, score, grp, x'', name FROM main.seeded"  \
   " INDEXED BY seeded_by_rank WHERE board = ?1 AND " where
 // Rows of both tables where the condition holds.
 #define COUNT_WHERE(where)                                                                            \
   "(SELECT count(*) FROM main.scores INDEXED BY scores_by_rank WHERE board = ?1 AND " where ") + "    \
-  "(SELECT count(*) FROM temp.seeded INDEXED BY seeded_by_rank WHERE board = ?1 AND " where ")"
+  "(SELECT count(*) FROM main.seeded INDEXED BY seeded_by_rank WHERE board = ?1 AND " where ")"
 // The rows with their players' names, in place order.
 #define NAMED(rows)                                                                                   \
   "SELECT r.user_id, r.score, r.grp, r.data, COALESCE(r.name, a.name, x'') FROM (" rows ") r"         \
@@ -137,7 +152,7 @@ const char* const kAccountColumns =
 // The row of the user ?2.
 const char* const kUserRow = NAMED(
     "SELECT user_id, score, grp, data, NULL AS name FROM main.scores WHERE board = ?1 AND user_id = ?2"
-    " UNION ALL SELECT user_id, score, grp, x'', name FROM temp.seeded WHERE board = ?1 AND user_id = ?2")
+    " UNION ALL SELECT user_id, score, grp, x'', name FROM main.seeded WHERE board = ?1 AND user_id = ?2")
     " LIMIT 1";
 // Up to ?3 rows of the user ?2 and their friends, found from the circle's
 // members, whatever the board's size.
@@ -146,12 +161,12 @@ const char* const kCircleRows = NAMED(
     "SELECT s.user_id AS user_id, s.score AS score, s.grp AS grp, s.data AS data, NULL AS name FROM " CIRCLE
     "main.scores s ON s.board = ?1 AND s.user_id = c.id"
     " UNION ALL SELECT s.user_id, s.score, s.grp, x'', s.name FROM " CIRCLE
-    "temp.seeded s ON s.board = ?1 AND s.user_id = c.id ORDER BY score DESC, user_id LIMIT ?3");
+    "main.seeded s ON s.board = ?1 AND s.user_id = c.id ORDER BY score DESC, user_id LIMIT ?3");
 #undef CIRCLE
 // The place (score, user) after ?2 places.
 const char* const kPlaceAfter =
     "SELECT score, user_id FROM main.scores INDEXED BY scores_by_rank WHERE board = ?1 UNION ALL"
-    " SELECT score, user_id FROM temp.seeded INDEXED BY seeded_by_rank WHERE board = ?1"
+    " SELECT score, user_id FROM main.seeded INDEXED BY seeded_by_rank WHERE board = ?1"
     " ORDER BY score DESC, user_id LIMIT 1 OFFSET ?2";
 // ?4 rows from the place (?2, ?3) on.
 const char* const kRowsFrom = NAMED(
@@ -187,11 +202,6 @@ bool MakePrivateFile(const std::string& path, std::string& error) {
   return ok;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 namespace {
@@ -213,116 +223,119 @@ std::string ServerStore::InCommonForm(const std::string& id) { return kCommonHea
 
 bool ServerStore::Open(const std::string& folder, const DatabaseOptions& options, ServerLog& log,
                        std::string& error) {
-  std::lock_guard<std::mutex> guard(mLock);
   const std::string path = folder.empty() ? std::string(":memory:") : folder + "/" + kFileName;
+  // Every way out below leaves the store closed and its reason said.
+  const auto refuse = [&](const std::string& why) {
+    error = path + ": " + why;
+    mReader.Close();
+    mDatabase.Close();
+    return false;
+  };
   // The folder may be new, before the certificates are made in it.
   if (!folder.empty() && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     error = "cannot make " + folder;
     return false;
   }
   if (!folder.empty() && !MakePrivateFile(path, error)) return false;
-  if (!mDatabase.Open(path, options, error)) {
-    error = path + ": " + error;
-    return false;
+  if (!mDatabase.Open(path, options, error)) return refuse(error);
+  {
+    // Where the file system cannot share the log's index (some network
+    // folders), SQLite stays in its rollback journal.
+    std::string got;
+    if (!mDatabase.Exec("PRAGMA journal_mode=WAL", &got)) return refuse(mDatabase.GetError());
+    if (got != (folder.empty() ? "memory" : "wal"))
+      return refuse("cannot keep a write-ahead log here (the journal mode stays \"" + got + "\")");
   }
-  if (!mDatabase.Exec(kSettings) || !MakeTables(error)) {
-    error = path + ": " + (error.empty() ? mDatabase.GetError() : error);
+  if (!mDatabase.Exec(kSettings)) return refuse(mDatabase.GetError());
+  if (!MakeTables(error)) return refuse(error.empty() ? mDatabase.GetError() : error);
+  if (!folder.empty() && !ImportAccountsFile(*this, folder, log, error)) {
+    const std::string why = error;
+    mReader.Close();
     mDatabase.Close();
+    error = why;
     return false;
   }
-  if (!folder.empty() && !Import(folder, log, error)) {
-    mDatabase.Close();
-    return false;
-  }
+  // The reads' own connection, which never writes.
+  if (!folder.empty() && (!mReader.Open(path, options, error) || !mReader.Exec("PRAGMA query_only=1")))
+    return refuse(error.empty() ? mReader.GetError() : error);
   return true;
 }
 
 bool ServerStore::MakeTables(std::string& error) {
   // Whole or not at all, an earlier layout brought over with them.
   Database::Transaction change(mDatabase);
-  std::int64_t version = 0;
-  bool earlier = false;
+  std::int64_t application = 0, version = 0;
+  std::vector<std::string> tables;
   {
-    Statement read(mDatabase, "PRAGMA user_version");
-    if (read.Step()) version = read.Int(0);
-    if (!read.ok()) return false;
+    Statement mark(mDatabase, "PRAGMA application_id");
+    if (mark.Step()) application = mark.Int(0);
+    Statement layout(mDatabase, "PRAGMA user_version");
+    if (layout.Step()) version = layout.Int(0);
+    Statement names(mDatabase, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+    while (names.Step()) tables.push_back(names.Bytes(0));
+    if (!mark.ok() || !layout.ok() || !names.ok()) return false;
+  }
+  // Earlier layouts had no mark: their tables tell them.
+  std::string foreign;
+  for (const std::string& table : tables) {
+    const bool own = std::any_of(std::begin(kOwnTables), std::end(kOwnTables),
+                                 [&](const char* name) { return table == name; });
+    if (!own) foreign += (foreign.empty() ? "" : ", ") + table;
+  }
+  static const std::string kAccountsProbe = std::string(kAccountColumns) + "LIMIT 0";
+  const bool ours = application == kApplicationID ||
+                    (application == 0 && foreign.empty() && version <= 1 &&
+                     (tables.empty() || Statement(mDatabase, kAccountsProbe.c_str()).Run()));
+  if (!ours) {
+    error = "not a database of this server (application id " + std::to_string(application) +
+            (foreign.empty() ? std::string() : ", tables " + foreign) + ")";
+    return false;
   }
   if (version > kSchemaVersion) {
     error = "made by a newer server (layout " + std::to_string(version) + ", this one reads up to " +
             std::to_string(kSchemaVersion) + ")";
     return false;
   }
-  if (version == 0) {
-    Statement table(mDatabase, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'accounts'");
-    earlier = table.Step();
-    if (!table.ok()) return false;
-  }
+  const bool earlier = version == 0 && !tables.empty();
   if (earlier && !mDatabase.Exec("ALTER TABLE accounts RENAME TO accounts_0")) return false;
+  if (version == 1 && !mDatabase.Exec(kFromVersion1)) return false;
   if (!mDatabase.Exec(kSchema)) return false;
   if (earlier && !mDatabase.Exec(kFromVersion0)) return false;
   if (version == 0 && !mDatabase.Exec(kCountBoards)) return false;
-  if (version < kSchemaVersion) {
-    const std::string mark = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+  if (version < kSchemaVersion || application == 0) {
+    const std::string mark = "PRAGMA user_version = " + std::to_string(kSchemaVersion) +
+                             "; PRAGMA application_id = " + std::to_string(kApplicationID);
     if (!mDatabase.Exec(mark.c_str())) return false;
   }
   return change.Commit();
 }
 
-bool ServerStore::Import(const std::string& folder, ServerLog& log, std::string& error) {
-  const std::string path = folder + "/accounts";
-  const std::string aside = path + ".imported";
-  bool imported = false;
-  {
-    Statement marker(mDatabase, "SELECT 1 FROM meta WHERE key = 'imported accounts file'");
-    imported = marker.Step();
-  }
-  if (!imported && Exists(path)) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    if (!file) {
-      error = "cannot read " + path;
-      return false;
-    }
-    const AccountsFileContents contents = ReadAccountsFile(whole.str());
-    std::size_t added = 0, taken = 0;
-    Database::Transaction change(mDatabase);
-    for (Account account : contents.accounts) {
-      Account other;
-      if (FindByUserID(account.userID, other) || FindByAuthID(account.authType, account.authID, other)) {
-        ++taken;
-        continue;
-      }
-      if (!InsertAccount(account)) break;
-      ++added;
-    }
-    Statement(mDatabase, "INSERT INTO meta(key, value) VALUES('imported accounts file', '1')").Run();
-    if (!change.Commit()) {
-      error = "cannot bring " + path + " into the database: " + mDatabase.GetError();
-      return false;
-    }
-    log.Add("accounts: brought " + std::to_string(added) + " accounts over from " + path + " (" +
-            std::to_string(contents.lines) + " lines, " + std::to_string(contents.passedOver) +
-            " passed over, " + std::to_string(taken) + " with a user id already taken, " +
-            std::to_string(contents.droppedLinks) + " linked ids past the bounds)");
-    for (const std::string& reason : contents.reasons) log.Add("accounts: " + reason);
-    imported = true;
-  }
-  // Aside once it is in: the next start does not bring it over again.
-  if (imported && Exists(path)) {
-    // It holds the passwords too.
-    if (std::rename(path.c_str(), aside.c_str()) != 0 || ::chmod(aside.c_str(), 0600) != 0)
-      log.Add("accounts: cannot move " + path + " aside to " + aside + " (owner-only)");
-  }
-  return true;
+ServerStore::Read::Read(ServerStore& store)
+    : View(store.mReader.IsOpen() ? store.mReader : store.mDatabase),
+      mLock(store.mReader.IsOpen() ? store.mReadLock : store.mLock),
+      mSnapshot(mDatabase) {}
+
+ServerStore::Change::Change(ServerStore& store)
+    : View(store.mDatabase), mLock(store.mLock), mTransaction(store.mDatabase) {}
+
+std::int64_t ServerStore::TakeFullScanSteps() {
+  const std::lock_guard<std::mutex> reads(mReadLock);
+  const std::lock_guard<std::mutex> writes(mLock);
+  return mDatabase.TakeFullScanSteps() + mReader.TakeFullScanSteps();
 }
 
-int ServerStore::Failed(ServerLog& log, const std::string& who) {
+std::int64_t ServerStore::TakeMachineSteps() {
+  const std::lock_guard<std::mutex> reads(mReadLock);
+  const std::lock_guard<std::mutex> writes(mLock);
+  return mDatabase.TakeMachineSteps() + mReader.TakeMachineSteps();
+}
+
+int ServerStore::View::Failed(ServerLog& log, const std::string& who) const {
   log.Add(who + "cannot commit: " + GetError());
   return kSQLError;
 }
 
-bool ServerStore::ReadAccount(Statement& row, Account& out) {
+bool ServerStore::View::ReadAccount(Statement& row, Account& out) {
   if (!row.Step()) return false;
   out = Account();
   out.userID = UserOf(row.Int(0));
@@ -339,7 +352,7 @@ bool ServerStore::ReadAccount(Statement& row, Account& out) {
   return linked.ok();
 }
 
-bool ServerStore::FindByAuthID(int type, const std::string& authID, Account& out) {
+bool ServerStore::View::FindByAuthID(int type, const std::string& authID, Account& out) {
   static const std::string sql =
       std::string(kAccountColumns) +
       "WHERE auth_id = ?2 AND auth_type IN (?1, -1) ORDER BY auth_type = ?1 DESC LIMIT 1";
@@ -347,41 +360,49 @@ bool ServerStore::FindByAuthID(int type, const std::string& authID, Account& out
   return ReadAccount(row.Bind(1, type).Bind(2, authID), out);
 }
 
-bool ServerStore::FindByUserID(std::uint64_t user, Account& out) {
+bool ServerStore::View::FindByUserID(std::uint64_t user, Account& out) {
   if (user == 0 || user > kMaxUserID) return false;
   static const std::string sql = std::string(kAccountColumns) + "WHERE user_id = ?1";
   Statement row(mDatabase, sql.c_str());
   return ReadAccount(row.Bind(1, StoredUser(user)), out);
 }
 
-bool ServerStore::FindByUniqueID(int type, const std::string& id, Account& out) {
+bool ServerStore::View::FindByUniqueID(int type, const std::string& id, Account& out) {
+  // Its own id first, else its first linker: the index keeps an id's
+  // linkers in the order they linked it.
   static const std::string sql = std::string(kAccountColumns) +
                                  "WHERE (auth_id = ?2 AND auth_type = ?1) OR user_id = "
                                  "(SELECT user_id FROM linked_ids WHERE type = ?1 AND id = ?2 "
-                                 "ORDER BY user_id LIMIT 1) ORDER BY auth_id = ?2 DESC LIMIT 1";
+                                 "ORDER BY rowid LIMIT 1) ORDER BY auth_id = ?2 DESC LIMIT 1";
   Statement row(mDatabase, sql.c_str());
   return ReadAccount(row.Bind(1, type).Bind(2, id), out);
 }
 
-bool ServerStore::FindByLinkedCommon(int type, const std::string& common, Account& out) {
+bool ServerStore::View::FindByLinkedCommon(int type, const std::string& common, Account& out) {
   static const std::string sql = std::string(kAccountColumns) +
                                  "WHERE user_id = (SELECT user_id FROM linked_ids WHERE type = ?1 AND "
-                                 "common = ?2 ORDER BY user_id LIMIT 1)";
+                                 "common = ?2 ORDER BY rowid LIMIT 1)";
   Statement row(mDatabase, sql.c_str());
   return ReadAccount(row.Bind(1, type).Bind(2, common), out);
 }
 
-std::size_t ServerStore::CountAccounts() {
+bool ServerStore::View::FindHolder(int type, const std::string& id, Account& out) {
+  const std::string common = CommonUniqueID(id);
+  return FindByAuthID(type, common, out) || FindByAuthID(type, InCommonForm(common), out) ||
+         FindByLinkedCommon(type, common, out);
+}
+
+std::size_t ServerStore::View::CountAccounts() {
   Statement count(mDatabase, "SELECT count(*) FROM accounts");
   return count.Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
 }
 
-bool ServerStore::HasUserIDLeft() {
+bool ServerStore::View::HasUserIDLeft() {
   Statement top(mDatabase, "SELECT max(user_id) FROM accounts");
   return top.Step() && top.Int(0) < static_cast<std::int64_t>(kMaxUserID);
 }
 
-bool ServerStore::InsertAccount(Account& account) {
+bool ServerStore::Change::InsertAccount(Account& account) {
   const bool given = account.userID != 0;
   if ((given && account.userID > kMaxUserID) || (!given && !HasUserIDLeft())) {
     mDatabase.MarkFailed("no user id left");
@@ -400,20 +421,32 @@ bool ServerStore::InsertAccount(Account& account) {
   return WriteLinked(account);
 }
 
-bool ServerStore::UpdateAccount(const Account& account) {
+bool ServerStore::Change::UpdateAccount(const Account& account) {
   Statement update(mDatabase,
                    "UPDATE accounts SET auth_type = ?2, password = ?3, auth_password = ?4, name = ?5, "
                    "disabled = ?6, web_token = ?7 WHERE user_id = ?1");
   update.Bind(1, StoredUser(account.userID)).Bind(2, account.authType).Bind(3, account.password);
   update.Bind(4, account.authPassword).Bind(5, account.name).Bind(6, account.disabled ? 1 : 0);
   if (!update.Bind(7, account.webToken).Run()) return false;
-  return Statement(mDatabase, "DELETE FROM linked_ids WHERE user_id = ?1")
-             .Bind(1, StoredUser(account.userID))
-             .Run() &&
-         WriteLinked(account);
+  // Only the links it dropped go: one it kept keeps its row, and with it
+  // its place among the id's linkers.
+  Statement links(mDatabase, "SELECT type, id FROM linked_ids WHERE user_id = ?1");
+  links.Bind(1, StoredUser(account.userID));
+  std::vector<std::pair<int, std::string>> dropped;
+  while (links.Step()) {
+    std::pair<int, std::string> link(static_cast<int>(links.Int(0)), links.Bytes(1));
+    if (std::find(account.linked.begin(), account.linked.end(), link) == account.linked.end())
+      dropped.push_back(std::move(link));
+  }
+  if (!links.ok()) return false;
+  for (const auto& [type, id] : dropped) {
+    Statement drop(mDatabase, "DELETE FROM linked_ids WHERE user_id = ?1 AND type = ?2 AND id = ?3");
+    if (!drop.Bind(1, StoredUser(account.userID)).Bind(2, type).Bind(3, id).Run()) return false;
+  }
+  return WriteLinked(account);
 }
 
-bool ServerStore::WriteLinked(const Account& account) {
+bool ServerStore::Change::WriteLinked(const Account& account) {
   // The bounds hold whatever a caller checked before.
   bool within = account.linked.size() <= kMaxLinkedIDs;
   for (const auto& [type, id] : account.linked) within = within && id.size() <= kMaxLinkedIDBytes;
@@ -430,32 +463,32 @@ bool ServerStore::WriteLinked(const Account& account) {
   return true;
 }
 
-bool ServerStore::FindValue(std::uint64_t user, const std::string& name, std::string& value) {
+bool ServerStore::View::FindValue(std::uint64_t user, const std::string& name, std::string& value) {
   Statement row(mDatabase, "SELECT value FROM profile_values WHERE user_id = ?1 AND name = ?2");
   if (!row.Bind(1, StoredUser(user)).Bind(2, name).Step()) return false;
   value = row.Bytes(0);
   return true;
 }
 
-std::size_t ServerStore::CountValues(std::uint64_t user) {
+std::size_t ServerStore::View::CountValues(std::uint64_t user) {
   Statement count(mDatabase, "SELECT count(*) FROM profile_values WHERE user_id = ?1");
   return count.Bind(1, StoredUser(user)).Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
 }
 
-bool ServerStore::PutValue(std::uint64_t user, const std::string& name, const std::string& value) {
+bool ServerStore::Change::PutValue(std::uint64_t user, const std::string& name, const std::string& value) {
   Statement put(mDatabase,
                 "INSERT INTO profile_values(user_id, name, value) VALUES(?1, ?2, ?3) "
                 "ON CONFLICT(user_id, name) DO UPDATE SET value = excluded.value");
   return put.Bind(1, StoredUser(user)).Bind(2, name).Bind(3, value).Run();
 }
 
-bool ServerStore::ClearValues(std::uint64_t user) {
+bool ServerStore::Change::ClearValues(std::uint64_t user) {
   return Statement(mDatabase, "DELETE FROM profile_values WHERE user_id = ?1")
       .Bind(1, StoredUser(user))
       .Run();
 }
 
-bool ServerStore::PutScore(std::uint32_t board, const BoardScore& score) {
+bool ServerStore::Change::PutScore(std::uint32_t board, const BoardScore& score) {
   Statement put(mDatabase,
                 "INSERT INTO scores(board, user_id, score, grp, data) VALUES(?1, ?2, ?3, ?4, ?5) "
                 "ON CONFLICT(board, user_id) DO UPDATE SET score = excluded.score, grp = excluded.grp, "
@@ -464,25 +497,26 @@ bool ServerStore::PutScore(std::uint32_t board, const BoardScore& score) {
   return put.Bind(4, score.group).Bind(5, score.data).Run();
 }
 
-bool ServerStore::HasScore(std::uint32_t board, std::uint64_t user) {
+bool ServerStore::View::HasScore(std::uint32_t board, std::uint64_t user) {
   Statement row(mDatabase, "SELECT 1 FROM scores WHERE board = ?1 AND user_id = ?2");
   return row.Bind(1, board).Bind(2, StoredUser(user)).Step();
 }
 
-std::size_t ServerStore::CountBoards(std::uint64_t user) {
+std::size_t ServerStore::View::CountBoards(std::uint64_t user) {
   Statement count(mDatabase, "SELECT count(*) FROM scores WHERE user_id = ?1");
   return count.Bind(1, StoredUser(user)).Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
 }
 
-bool ServerStore::PutSeededScore(std::uint32_t board, const BoardScore& score, const std::string& name) {
+bool ServerStore::Change::PutSeededScore(std::uint32_t board, const BoardScore& score,
+                                         const std::string& name) {
   Statement put(
       mDatabase,
-      "INSERT OR REPLACE INTO temp.seeded(board, user_id, score, grp, name) VALUES(?1, ?2, ?3, ?4, ?5)");
+      "INSERT OR REPLACE INTO main.seeded(board, user_id, score, grp, name) VALUES(?1, ?2, ?3, ?4, ?5)");
   put.Bind(1, board).Bind(2, StoredUser(score.user)).Bind(3, StoredScore(score.score));
   return put.Bind(4, score.group).Bind(5, name).Run();
 }
 
-std::vector<BoardRow> ServerStore::Rows(Statement& query) {
+std::vector<BoardRow> ServerStore::View::Rows(Statement& query) {
   std::vector<BoardRow> rows;
   while (query.Step()) {
     BoardRow row;
@@ -496,21 +530,22 @@ std::vector<BoardRow> ServerStore::Rows(Statement& query) {
   return rows;
 }
 
-std::vector<BoardScore> ServerStore::GetBoard(std::uint32_t board) {
+std::vector<BoardScore> ServerStore::View::GetBoard(std::uint32_t board) {
   std::vector<BoardScore> scores;
   for (BoardRow& row : GetRows(board, 1, std::numeric_limits<std::size_t>::max()))
     scores.push_back(std::move(row.score));
   return scores;
 }
 
-std::size_t ServerStore::CountBoard(std::uint32_t board) {
+std::size_t ServerStore::View::CountBoard(std::uint32_t board) {
   Statement count(mDatabase,
                   "SELECT COALESCE((SELECT size FROM main.board_sizes WHERE board = ?1), 0) + "
-                  "(SELECT count(*) FROM temp.seeded WHERE board = ?1)");
+                  "(SELECT count(*) FROM main.seeded WHERE board = ?1)");
   return count.Bind(1, board).Step() ? static_cast<std::size_t>(count.Int(0)) : 0;
 }
 
-std::vector<BoardRow> ServerStore::GetRows(std::uint32_t board, std::uint64_t first, std::size_t count) {
+std::vector<BoardRow> ServerStore::View::GetRows(std::uint32_t board, std::uint64_t first,
+                                                 std::size_t count) {
   if (first == 0 || count == 0) return {};
   // The place the rows start at, then the rows from it: the skip to it
   // reads only the index, not the rows it passes.
@@ -526,7 +561,8 @@ std::vector<BoardRow> ServerStore::GetRows(std::uint32_t board, std::uint64_t fi
   return rows;
 }
 
-std::vector<BoardRow> ServerStore::GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count) {
+std::vector<BoardRow> ServerStore::View::GetCircleRows(std::uint32_t board, std::uint64_t user,
+                                                       std::size_t count) {
   Statement query(mDatabase, kCircleRows);
   std::vector<BoardRow> rows =
       Rows(query.Bind(1, board).Bind(2, StoredUser(user)).Bind(3, static_cast<std::int64_t>(count)));
@@ -541,28 +577,28 @@ std::vector<BoardRow> ServerStore::GetCircleRows(std::uint32_t board, std::uint6
   return rows;
 }
 
-std::vector<BoardRow> ServerStore::GetUserRow(std::uint32_t board, std::uint64_t user) {
+std::vector<BoardRow> ServerStore::View::GetUserRow(std::uint32_t board, std::uint64_t user) {
   Statement query(mDatabase, kUserRow);
   std::vector<BoardRow> rows = Rows(query.Bind(1, board).Bind(2, StoredUser(user)));
   for (BoardRow& row : rows) row.rank = Place(1 + CountAhead(board, row.score));
   return rows;
 }
 
-std::uint64_t ServerStore::CountAhead(std::uint32_t board, const BoardScore& at) {
+std::uint64_t ServerStore::View::CountAhead(std::uint32_t board, const BoardScore& at) {
   Statement count(mDatabase, kCountAhead);
   count.Bind(1, board).Bind(2, StoredScore(at.score)).Bind(3, StoredUser(at.user));
   return count.Step() ? static_cast<std::uint64_t>(count.Int(0)) : 0;
 }
 
-std::uint64_t ServerStore::CountBetween(std::uint32_t board, const BoardScore& ahead,
-                                        const BoardScore& behind) {
+std::uint64_t ServerStore::View::CountBetween(std::uint32_t board, const BoardScore& ahead,
+                                              const BoardScore& behind) {
   Statement count(mDatabase, ahead.score == behind.score ? kCountBetweenInScore : kCountBetween);
   count.Bind(1, board).Bind(2, StoredScore(ahead.score)).Bind(3, StoredUser(ahead.user));
   count.Bind(4, StoredScore(behind.score)).Bind(5, StoredUser(behind.user));
   return count.Step() ? static_cast<std::uint64_t>(count.Int(0)) : 0;
 }
 
-bool ServerStore::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {
+bool ServerStore::Change::SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends) {
   if (!Statement(mDatabase, "DELETE FROM friends WHERE user_id = ?1").Bind(1, StoredUser(user)).Run())
     return false;
   for (const std::uint64_t other : friends) {

@@ -12,22 +12,28 @@
 // What the local game server keeps of its players: accounts with their
 // linked platform ids, the profiles' named values, the scoreboards' scores
 // and the friends lists, in one SQLite database ("accounts.db" in the state
-// folder, owner-only; in memory when the server has no folder). Every change
-// is one transaction committed before its answer goes out, so a killed
-// server loses nothing it answered, and one that cannot be committed (a full
-// disk, an I/O error, another process holding the lock) changes nothing.
-// Lookups go by key or index, never by a scan of the accounts, and a board's
-// queries walk its place index from where they start. An account is named by
-// its auth type and id together. A database of the first layout is brought
-// to this one as it opens; an accounts file of the earlier line format found
-// in the folder is brought over once and kept aside as "accounts.imported".
+// folder, owner-only, in write-ahead-log mode; in memory when the server has
+// no folder). Every change is one transaction committed before its answer
+// goes out, so a killed server loses nothing it answered, and one that
+// cannot be committed (a full disk, an I/O error, another process holding
+// the lock) keeps nothing. Lookups go by key or index, never by a scan of
+// the accounts, and a board's queries walk its place index from where they
+// start. An account is named by its auth type and id together; a platform
+// id names the account whose own id it is, else the first that linked it.
+// A database of an earlier layout is brought to this one as it opens, one
+// of another program is refused; an accounts file of the earlier line
+// format found in the folder is brought over once and kept aside as
+// "accounts.imported".
 //
-// One lock guards it: reads hold Lock(), changes (the run's seeded rows
-// too) a Change, which is both the lock and the transaction.
+// Reads and changes each go through a view, which answers false for a row
+// that is not there and for one it could not read: ok() tells them apart.
+// A Read is one moment of the database on a connection of its own, so that
+// reads neither wait for a change nor hold one up; a Change is the one
+// writer at a time and its transaction.
 //
 //   ServerStore::Change change(store);
 //   Account account;
-//   if (store.FindByUserID(user, account)) { account.name = name; store.UpdateAccount(account); }
+//   if (change.FindByUserID(user, account)) { account.name = name; change.UpdateAccount(account); }
 //   if (!change.Commit()) ... answer the failure; nothing changed
 
 namespace LocalServer {
@@ -77,6 +83,7 @@ class ServerStore {
   static constexpr std::size_t kMaxBoardsPerAccount = 1024;
   // The largest user id a database row holds.
   static constexpr std::uint64_t kMaxUserID = 0x7FFFFFFFFFFFFFFFull;
+  static constexpr const char* kFileName = "accounts.db";
 
   ServerStore() = default;
   ServerStore(const ServerStore&) = delete;
@@ -84,75 +91,15 @@ class ServerStore {
 
   // Opens the folder's database, making it and bringing an earlier accounts
   // file over when due; an empty folder keeps everything in memory. False
-  // with the reason; the store then answers every change as failed.
+  // with the reason; the store then answers every read and change as
+  // failed.
   bool Open(const std::string& folder, const DatabaseOptions& options, ServerLog& log, std::string& error);
   bool IsOpen() const { return mDatabase.IsOpen(); }
-  static constexpr const char* kFileName = "accounts.db";
 
-  std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mLock); }
-  class Change {
-   public:
-    explicit Change(ServerStore& store) : mLock(store.mLock), mTransaction(store.mDatabase) {}
-    bool Commit() { return mTransaction.Commit(); }
-
-   private:
-    std::unique_lock<std::mutex> mLock;
-    Database::Transaction mTransaction;
-  };
-
-  // Why the last statement failed.
-  std::string GetError() const { return mDatabase.GetError(); }
-  // A change that could not be committed: logged after `who` with the
-  // reason; the result to answer (6, SQLError).
-  int Failed(ServerLog& log, const std::string& who);
-  // See Database::TakeFullScanSteps and TakeMachineSteps.
-  std::int64_t TakeFullScanSteps() { return mDatabase.TakeFullScanSteps(); }
-  std::int64_t TakeMachineSteps() { return mDatabase.TakeMachineSteps(); }
-
-  // Everything below with the lock held; the writes inside a Change, each
-  // false when its statement failed (the Change then cannot commit).
-
-  // The account of that type and auth id; one of an accounts file that
-  // told no type (-1) stands for any type.
-  bool FindByAuthID(int type, const std::string& authID, Account& out);
-  bool FindByUserID(std::uint64_t user, Account& out);
-  // The account of that type whose own id or a linked one is exactly `id`;
-  // the oldest when several linked it.
-  bool FindByUniqueID(int type, const std::string& id, Account& out);
-  // The oldest account that linked an id of that type whose common form
-  // (see CommonUniqueID) is `common`.
-  bool FindByLinkedCommon(int type, const std::string& common, Account& out);
-  std::size_t CountAccounts();
-
-  // False also when no user id is left.
-  bool InsertAccount(Account& account);
-  bool HasUserIDLeft();
-  // Its fields and linked ids as they are now; the user id names it.
-  bool UpdateAccount(const Account& account);
-
-  // The profile's named values.
-  bool FindValue(std::uint64_t user, const std::string& name, std::string& value);
-  std::size_t CountValues(std::uint64_t user);
-  bool PutValue(std::uint64_t user, const std::string& name, const std::string& value);
-  bool ClearValues(std::uint64_t user);
-
-  // Keeps the user's better score of the board.
-  bool PutScore(std::uint32_t board, const BoardScore& score);
-  bool HasScore(std::uint32_t board, std::uint64_t user);
-  std::size_t CountBoards(std::uint64_t user);
-  // Made-up rows, kept for this run only (not on file).
-  bool PutSeededScore(std::uint32_t board, const BoardScore& score, const std::string& name);
-  // The board best first, equal scores by user id.
-  std::vector<BoardScore> GetBoard(std::uint32_t board);
-  std::size_t CountBoard(std::uint32_t board);
-  // Up to `count` rows from place `first` (from 1); of the circle, only the
-  // rows of `user` and the users on their friends list; of the user, theirs.
-  // Their work grows with the places they pass, not with the board.
-  std::vector<BoardRow> GetRows(std::uint32_t board, std::uint64_t first, std::size_t count);
-  std::vector<BoardRow> GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count);
-  std::vector<BoardRow> GetUserRow(std::uint32_t board, std::uint64_t user);
-
-  bool SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends);
+  // See Database::TakeFullScanSteps and TakeMachineSteps; of both
+  // connections.
+  std::int64_t TakeFullScanSteps();
+  std::int64_t TakeMachineSteps();
 
   // A unique id's common form: {"Common":"<id>"} gives the id, any other
   // text is the id itself.
@@ -160,20 +107,121 @@ class ServerStore {
   // The id in that form: {"Common":"<id>"}.
   static std::string InCommonForm(const std::string& id);
 
+  // The queries, on the connection of a Read or a Change. Each false both
+  // when there is no such row and when it could not be read; counts are 0
+  // then. ok() is false once anything of the view failed.
+  class View {
+   public:
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    bool ok() const { return !mDatabase.HasFailed(); }
+    // Why the view failed.
+    std::string GetError() const { return mDatabase.GetError(); }
+    // A view that failed: logged after `who` with the reason; the result
+    // to answer (6, SQLError).
+    int Failed(ServerLog& log, const std::string& who) const;
+    // For statements of the store's own (the import's) in this view.
+    Database& GetDatabase() { return mDatabase; }
+
+    // The account of that type and auth id; one of an accounts file that
+    // told no type (-1) stands for any type.
+    bool FindByAuthID(int type, const std::string& authID, Account& out);
+    bool FindByUserID(std::uint64_t user, Account& out);
+    // The account of that type whose own id is exactly `id`, else the
+    // first that linked exactly `id`.
+    bool FindByUniqueID(int type, const std::string& id, Account& out);
+    // The first account that linked an id of that type whose common form
+    // (see CommonUniqueID) is `common`.
+    bool FindByLinkedCommon(int type, const std::string& common, Account& out);
+    // The account a platform id of that type names, in any of its forms:
+    // its own auth id, else its first linker.
+    bool FindHolder(int type, const std::string& id, Account& out);
+    std::size_t CountAccounts();
+    bool HasUserIDLeft();
+
+    // The profile's named values.
+    bool FindValue(std::uint64_t user, const std::string& name, std::string& value);
+    std::size_t CountValues(std::uint64_t user);
+
+    bool HasScore(std::uint32_t board, std::uint64_t user);
+    std::size_t CountBoards(std::uint64_t user);
+    // The board best first, equal scores by user id.
+    std::vector<BoardScore> GetBoard(std::uint32_t board);
+    std::size_t CountBoard(std::uint32_t board);
+    // Up to `count` rows from place `first` (from 1); of the circle, only
+    // the rows of `user` and the users on their friends list; of the user,
+    // theirs. Their work grows with the places they pass, not with the
+    // board.
+    std::vector<BoardRow> GetRows(std::uint32_t board, std::uint64_t first, std::size_t count);
+    std::vector<BoardRow> GetCircleRows(std::uint32_t board, std::uint64_t user, std::size_t count);
+    std::vector<BoardRow> GetUserRow(std::uint32_t board, std::uint64_t user);
+
+   protected:
+    explicit View(Database& database) : mDatabase(database) {}
+    ~View() = default;
+    bool ReadAccount(Statement& row, Account& out);
+    Database& mDatabase;
+
+   private:
+    std::vector<BoardRow> Rows(Statement& query);
+    // Rows of the board ahead of a row's place, and between two rows'
+    // places (the first ahead of the second).
+    std::uint64_t CountAhead(std::uint32_t board, const BoardScore& at);
+    std::uint64_t CountBetween(std::uint32_t board, const BoardScore& ahead, const BoardScore& behind);
+  };
+
+  // Reads of one moment, beside any change.
+  class Read : public View {
+   public:
+    explicit Read(ServerStore& store);
+
+   private:
+    std::unique_lock<std::mutex> mLock;
+    Database::Snapshot mSnapshot;
+  };
+
+  // The one change at a time: its reads see what it wrote; each write false
+  // when its statement failed, and the change then cannot commit.
+  class Change : public View {
+   public:
+    explicit Change(ServerStore& store);
+    // True once everything is on file; false keeps nothing of it.
+    bool Commit() { return mTransaction.Commit(); }
+    // Something the change needed could not be done.
+    void MarkFailed(const std::string& why) { mDatabase.MarkFailed(why); }
+
+    // False also when no user id is left.
+    bool InsertAccount(Account& account);
+    // Its fields and linked ids as they are now; the user id names it. A
+    // link it kept keeps its place among the linkers of its id.
+    bool UpdateAccount(const Account& account);
+    bool PutValue(std::uint64_t user, const std::string& name, const std::string& value);
+    bool ClearValues(std::uint64_t user);
+    // Keeps the user's better score of the board.
+    bool PutScore(std::uint32_t board, const BoardScore& score);
+    // Made-up rows for this run: every start empties them.
+    bool PutSeededScore(std::uint32_t board, const BoardScore& score, const std::string& name);
+    bool SetFriends(std::uint64_t user, const std::set<std::uint64_t>& friends);
+
+   private:
+    bool WriteLinked(const Account& account);
+    std::unique_lock<std::mutex> mLock;
+    Database::Transaction mTransaction;
+  };
+
  private:
-  // The tables, made or brought to this layout.
+  // The tables, made or brought to this layout; false with the reason.
   bool MakeTables(std::string& error);
   bool Import(const std::string& folder, ServerLog& log, std::string& error);
-  bool ReadAccount(class Statement& row, Account& out);
-  bool WriteLinked(const Account& account);
-  std::vector<BoardRow> Rows(class Statement& query);
-  // Rows of the board ahead of a row's place, and between two rows' places
-  // (the first ahead of the second).
-  std::uint64_t CountAhead(std::uint32_t board, const BoardScore& at);
-  std::uint64_t CountBetween(std::uint32_t board, const BoardScore& ahead, const BoardScore& behind);
 
+  // The writer: one Change at a time.
   std::mutex mLock;
   Database mDatabase;
+  // Reads go to their own connection of the file; a store in memory has
+  // one connection, and its reads take the writer's lock.
+  std::mutex mReadLock;
+  Database mReader;
 };
 
 }  // namespace LocalServer

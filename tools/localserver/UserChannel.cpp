@@ -30,17 +30,17 @@ std::string NewPassword() {
 
 UserChannel::UserChannel(Server& server) : mServer(server) {
   if (!mStore.Open(server.GetStateFolder(), server.GetDatabaseOptions(), server.GetLog(), mStoreError))
-    server.GetLog().Add("accounts: " + mStoreError + "; every change is answered as failed");
+    server.GetLog().Add("accounts: " + mStoreError + "; every request is answered as failed");
 }
 
 bool UserChannel::FindAccount(const std::string& authID, Account& out, int authType) {
-  const auto lock = mStore.Lock();
-  return mStore.FindByAuthID(authType, authID, out);
+  ServerStore::Read read(mStore);
+  return read.FindByAuthID(authType, authID, out);
 }
 
 std::size_t UserChannel::GetAccountCount() {
-  const auto lock = mStore.Lock();
-  return mStore.CountAccounts();
+  ServerStore::Read read(mStore);
+  return read.CountAccounts();
 }
 
 void UserChannel::OnClosed(const Session& session) {
@@ -67,10 +67,10 @@ void UserChannel::SetPendingName(int session, const std::string& name) {
 bool UserChannel::ChangeAccount(std::uint64_t userID, const std::function<bool(Account&)>& change) {
   ServerStore::Change transaction(mStore);
   Account account;
-  if (!mStore.FindByUserID(userID, account)) return false;
+  if (!transaction.FindByUserID(userID, account)) return false;
   if (!change(account)) return true;
   account.userID = userID;
-  return mStore.UpdateAccount(account) && transaction.Commit();
+  return transaction.UpdateAccount(account) && transaction.Commit();
 }
 
 bool UserChannel::OnMessage(Session& session, const std::string& payload, std::vector<std::string>& replies) {
@@ -169,47 +169,24 @@ void UserChannel::Register(Session& session, Reader& in, std::vector<std::string
     const auto found = mSessions.find(session.id);
     if (found != mSessions.end()) pending = found->second.pendingName;
   }
-  int result = 0;
+  const std::string name = pending.empty() ? userName : pending;
+  const std::string who = session.name + "U 0 ";
+  // Asking again for an account changes nothing: it is read, and the write
+  // lock taken only to make an account or to give one its type.
   Account account;
+  bool writes = false;
+  int result = 0;
   {
+    ServerStore::Read read(mStore);
+    result = Registered(read, nullptr, authType, authID, authPassword, name, account, writes);
+    if (!read.ok()) result = read.Failed(mServer.GetLog(), who);
+  }
+  if (writes && result != kSQLError) {
     ServerStore::Change change(mStore);
-    if (mStore.FindByAuthID(authType, authID, account)) {
-      // The same device asking again gets its account back; anyone else
-      // naming that auth id does not.
-      result = account.authPassword == authPassword ? 64 : 67;
-      // An account of an accounts file that told no type takes the type
-      // of its first registration.
-      if (result == 64 && account.authType != authType) {
-        account.authType = authType;
-        if (!mStore.UpdateAccount(account) || !change.Commit())
-          result = mStore.Failed(mServer.GetLog(), session.name + "U 0 ");
-      }
-    } else if (authType != kDeviceAuthType &&
-               mStore.FindByLinkedCommon(authType, ServerStore::CommonUniqueID(authID), account)) {
-      // A platform player whose id an account linked signs in to that
-      // account: the platform vouches for its players, as it does when it
-      // registers a new one.
-      result = 64;
-    } else if (!mStore.HasUserIDLeft()) {
-      result = kLimitReached;
-    } else {
-      account = Account();
-      account.password = NewPassword();
-      account.authPassword = authPassword;
-      account.authType = authType;
-      account.authID = authID;
-      account.name = pending.empty() ? userName : pending;
-      // The default name needs the id the database gives.
-      const bool named = !account.name.empty();
-      bool stored = mStore.InsertAccount(account);
-      if (stored && !named) {
-        account.name = "Guest" + std::to_string(account.userID);
-        stored = mStore.UpdateAccount(account);
-      }
-      // On file before the answer: a server killed after it keeps the
-      // account.
-      result = stored && change.Commit() ? 0 : mStore.Failed(mServer.GetLog(), session.name + "U 0 ");
-    }
+    result = Registered(change, &change, authType, authID, authPassword, name, account, writes);
+    // On file before the answer: a server killed after it keeps the
+    // account.
+    if (!change.ok() || (writes && !change.Commit())) result = change.Failed(mServer.GetLog(), who);
   }
   // Only an account that exists can be answered as one.
   const bool answered = result == 0 || result == 64;
@@ -220,6 +197,45 @@ void UserChannel::Register(Session& session, Reader& in, std::vector<std::string
   reply.Uint(static_cast<std::uint64_t>(result), 1);
   if (answered) reply.Uint(account.userID, 8).Text1L(account.password);
   replies.push_back(reply.bytes);
+}
+
+int UserChannel::Registered(ServerStore::View& view, ServerStore::Change* change, int authType,
+                            const std::string& authID, const std::string& authPassword,
+                            const std::string& name, Account& account, bool& writes) {
+  writes = false;
+  if (view.FindByAuthID(authType, authID, account)) {
+    // The same device asking again gets its account back; anyone else
+    // naming that auth id does not.
+    const int result = account.authPassword == authPassword ? 64 : 67;
+    // An account of an accounts file that told no type takes the type of
+    // its first registration.
+    if (result == 64 && account.authType != authType) {
+      writes = true;
+      account.authType = authType;
+      if (change != nullptr && !change->UpdateAccount(account)) return kSQLError;
+    }
+    return result;
+  }
+  // A platform player whose id an account linked signs in to that account:
+  // the platform vouches for its players, as it does when it registers a
+  // new one.
+  if (authType != kDeviceAuthType &&
+      view.FindByLinkedCommon(authType, ServerStore::CommonUniqueID(authID), account))
+    return 64;
+  if (!view.HasUserIDLeft()) return view.ok() ? kLimitReached : kSQLError;
+  writes = true;
+  if (change == nullptr) return 0;
+  account = Account();
+  account.password = NewPassword();
+  account.authPassword = authPassword;
+  account.authType = authType;
+  account.authID = authID;
+  account.name = name;
+  if (!change->InsertAccount(account)) return kSQLError;
+  // The default name needs the id the database gives.
+  if (!name.empty()) return 0;
+  account.name = "Guest" + std::to_string(account.userID);
+  return change->UpdateAccount(account) ? 0 : kSQLError;
 }
 
 bool UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>& replies) {
@@ -254,44 +270,60 @@ bool UserChannel::Signin(Session& session, Reader& in, std::vector<std::string>&
     const auto found = mSessions.find(session.id);
     if (found != mSessions.end()) pending = found->second.pendingName;
   }
-  int result = 66;
   std::string name = userName;
+  bool disableNow = false;
   const std::vector<std::uint64_t> listed = mServer.GetScenario().disabledUsers;
-  {
-    ServerStore::Change change(mStore);
+  if (std::find(listed.begin(), listed.end(), userID) != listed.end()) {
+    std::lock_guard<std::mutex> guard(mLock);
+    disableNow = mDisabledByScenario.count(userID) == 0;
+  }
+  // What the sign-in answers, from the view; with a change, what it changes
+  // of the account is written. `writes` tells that it changes something.
+  const auto signIn = [&](ServerStore::View& view, ServerStore::Change* change, bool& writes) {
+    writes = false;
     Account account;
-    if (mStore.FindByUserID(userID, account)) {
-      result = account.password == password ? 0 : 67;
-      bool changed = false;
-      bool disableNow = false;
-      if (result == 0 && std::find(listed.begin(), listed.end(), userID) != listed.end()) {
-        std::lock_guard<std::mutex> guard(mLock);
-        disableNow = mDisabledByScenario.count(userID) == 0;
+    if (!view.FindByUserID(userID, account)) return view.ok() ? 66 : kSQLError;
+    if (account.password != password) return 67;
+    int result = 0;
+    if (disableNow) {
+      account.disabled = true;
+      writes = true;
+    }
+    if (account.disabled) {
+      // Deleted data: back only when the client forces it.
+      if (forceEnabled == 0) {
+        result = 70;
+      } else {
+        account.disabled = false;
+        writes = true;
       }
-      if (disableNow) {
-        account.disabled = true;
-        changed = true;
-      }
-      if (result == 0 && account.disabled) {
-        // Deleted data: back only when the client forces it.
-        if (forceEnabled == 0) {
-          result = 70;
-        } else {
-          account.disabled = false;
-          changed = true;
-        }
-      }
-      if (result == 0 && !pending.empty() && account.name != pending) {
-        account.name = pending;
-        changed = true;
-      }
-      if (changed && !(mStore.UpdateAccount(account) && change.Commit())) {
-        result = mStore.Failed(mServer.GetLog(), session.name + "U 1 ");
-      } else if (disableNow) {
-        std::lock_guard<std::mutex> guard(mLock);
-        mDisabledByScenario.insert(userID);
-      }
-      if (result == 0) name = account.name;
+    }
+    if (result == 0 && !pending.empty() && account.name != pending) {
+      account.name = pending;
+      writes = true;
+    }
+    if (result == 0) name = account.name;
+    if (writes && change != nullptr && !change->UpdateAccount(account)) return kSQLError;
+    return result;
+  };
+  // Most sign-ins change nothing: they read, beside any change, and only
+  // one that changes the account waits for the write lock.
+  const std::string who = session.name + "U 1 ";
+  bool writes = false;
+  int result = 0;
+  {
+    ServerStore::Read read(mStore);
+    result = signIn(read, nullptr, writes);
+    if (!read.ok()) result = read.Failed(mServer.GetLog(), who);
+  }
+  if (writes && result != kSQLError) {
+    ServerStore::Change change(mStore);
+    result = signIn(change, &change, writes);
+    if (!change.ok() || (writes && !change.Commit())) {
+      result = change.Failed(mServer.GetLog(), who);
+    } else if (disableNow) {
+      std::lock_guard<std::mutex> guard(mLock);
+      mDisabledByScenario.insert(userID);
     }
   }
   const int forced = mServer.TakeForcedResult(1);

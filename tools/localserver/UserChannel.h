@@ -65,6 +65,12 @@ class UserChannel final : public ChannelHandler {
  private:
   void SetTitleID(Session& session, class Reader& in, std::vector<std::string>& replies);
   void Register(Session& session, Reader& in, std::vector<std::string>& replies);
+  // What a registration answers from the view (64, 67, 30, or 0 for a new
+  // account), the account in `account`; `writes` tells that it makes or
+  // changes one, which only a change writes. 6 when the store failed.
+  int Registered(ServerStore::View& view, ServerStore::Change* change, int authType,
+                 const std::string& authID, const std::string& authPassword, const std::string& name,
+                 Account& account, bool& writes);
   // False when the link is to close after the reply.
   bool Signin(Session& session, Reader& in, std::vector<std::string>& replies);
   Server& mServer;

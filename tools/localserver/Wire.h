@@ -13,13 +13,15 @@ namespace LocalServer {
 inline constexpr int kOK = 0;
 inline constexpr int kNotSignedIn = 3;
 inline constexpr int kInvalidPacket = 4;
-// A change the store could not commit: nothing of it was kept.
+// A request the store could not read or commit: nothing of it was kept.
 inline constexpr int kSQLError = 6;
 inline constexpr int kUnknownOperation = 7;
 inline constexpr int kOverflow = 11;
 inline constexpr int kNotFound = 20;
 // A request past one of an account's bounds: nothing of it was kept.
 inline constexpr int kLimitReached = 30;
+// What the request would take is another account's.
+inline constexpr int kAlreadyExists = 36;
 // A sign-in refused for too many connections; the client stops
 // reconnecting on it.
 inline constexpr int kTooManyConnections = 69;

@@ -381,7 +381,7 @@ TEST_F(AccountRoad, RefusingTheTermsAtAScreenDeletesThePlayersDataOnceConfirmed)
   }));
   {
     LocalServer::ServerStore::Change change(userChannel->GetStore());
-    ASSERT_TRUE(userChannel->GetStore().PutValue(1, "Nick", "Ann") && change.Commit());
+    ASSERT_TRUE(change.PutValue(1, "Nick", "Ann") && change.Commit());
   }
   ASSERT_TRUE(answer(1));
   ASSERT_TRUE(Pump([&] { return shown() != nullptr; })) << dump();
@@ -394,10 +394,7 @@ TEST_F(AccountRoad, RefusingTheTermsAtAScreenDeletesThePlayersDataOnceConfirmed)
   ASSERT_TRUE(userChannel->FindAccount(kUuid, account));
   EXPECT_TRUE(account.disabled);
   EXPECT_EQ(account.name, "Guest1");
-  {
-    const auto lock = userChannel->GetStore().Lock();
-    EXPECT_EQ(userChannel->GetStore().CountValues(1), 0u);
-  }
+  EXPECT_EQ(LocalServer::ServerStore::Read(userChannel->GetStore()).CountValues(1), 0u);
   EXPECT_TRUE(account.linked.empty());
   EXPECT_FALSE(userProfile.isPPAccepted());
   EXPECT_TRUE(gVELMORGameServer.IsRestrictedUser());

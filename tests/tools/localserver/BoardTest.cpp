@@ -41,16 +41,17 @@ class FilledBoard {
         account.authID = "bulk-" + std::to_string(user);
         account.authType = 9;
         account.name = "P" + std::to_string(user);
-        ASSERT_TRUE(store.InsertAccount(account));
+        ASSERT_TRUE(change.InsertAccount(account));
         LocalServer::BoardScore score;
         score.user = user;
         score.score = user == 1 ? ~0ull : user == 2 ? 0 : random() % 40 * 25;
-        ASSERT_TRUE(store.PutScore(kBoard, score));
+        ASSERT_TRUE(change.PutScore(kBoard, score));
         all.push_back({0, user, account.name, score.score});
       }
       ASSERT_TRUE(change.Commit());
     }
-    ASSERT_TRUE(h.boards->Seed(kBoard, seeded));
+    std::string why;
+    ASSERT_TRUE(h.boards->Seed(kBoard, seeded, why)) << why;
     for (std::uint32_t n = 1; n <= seeded; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "Seeded %03u", static_cast<unsigned>(n));
@@ -81,12 +82,8 @@ class FilledBoard {
   // Machine steps of the store's statements for one request.
   std::int64_t StepsOf(const LocalServer::Writer& request) {
     LocalServer::ServerStore& store = h.users->GetStore();
-    {
-      const auto lock = store.Lock();
-      store.TakeMachineSteps();
-    }
+    store.TakeMachineSteps();
     Ask(request);
-    const auto lock = store.Lock();
     return store.TakeMachineSteps();
   }
 

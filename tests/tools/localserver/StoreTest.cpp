@@ -194,8 +194,7 @@ void ExpectHolds(const std::string& state, const Model& model) {
     EXPECT_EQ(account.name, player.name);
     EXPECT_EQ(account.disabled, player.disabled);
     EXPECT_EQ(account.linked, player.linked);
-    LocalServer::ServerStore& store = h.users->GetStore();
-    const auto lock = store.Lock();
+    LocalServer::ServerStore::Read store(h.users->GetStore());
     EXPECT_EQ(store.CountValues(player.user), player.values.size());
     for (const auto& [name, text] : player.values) {
       std::string stored;
@@ -396,8 +395,7 @@ TEST_F(Store, WhileAnotherProcessHoldsTheLockChangesFailWholeAndReadsGoOn) {
   ASSERT_TRUE(h.users->FindAccount("dev-a", account));
   EXPECT_EQ(account.name, "Ann");
   EXPECT_TRUE(account.linked.empty());
-  LocalServer::ServerStore& store = h.users->GetStore();
-  const auto lock = store.Lock();
+  LocalServer::ServerStore::Read store(h.users->GetStore());
   std::string coins;
   ASSERT_TRUE(store.FindValue(ann.user, "coins", coins));
   EXPECT_EQ(coins, "9");
@@ -434,6 +432,9 @@ const char* const kFirstLayout =
     "INSERT INTO scores VALUES(3, 1, 100 - 9223372036854775807 - 1, 0, x''),"
     " (3, 2, 50 - 9223372036854775807 - 1, 0, x'');"
     "INSERT INTO friends VALUES(1, 2);";
+
+// The mark in the header of this server's databases.
+const char* const kOwnMark = "PRAGMA application_id = 1346522195;";
 
 std::int64_t LayoutOf(const std::string& path) {
   sqlite3* db = nullptr;
@@ -493,11 +494,11 @@ TEST_F(Store, ADatabaseOfTheFirstLayoutIsBroughtOverAsItOpens) {
     EXPECT_EQ(player.user, 3u);
     EXPECT_EQ(h.Register(platform, "1234", "dev").user, 1u);
   }
-  EXPECT_EQ(LayoutOf(path), 1);
+  EXPECT_EQ(LayoutOf(path), 2);
 
   const std::string newer = FreshState();
   const std::string newerPath = newer + "/" + LocalServer::ServerStore::kFileName;
-  ASSERT_TRUE(Write(newerPath, std::string(kFirstLayout) + "PRAGMA user_version = 7;"));
+  ASSERT_TRUE(Write(newerPath, std::string(kFirstLayout) + "PRAGMA user_version = 7;" + kOwnMark));
   {
     StoreHarness h(newer);
     EXPECT_NE(h.users->GetStoreError().find("made by a newer server (layout 7"), std::string::npos)
@@ -674,13 +675,14 @@ TEST_F(Store, AnAdditionThatWouldOverflowKeepsTheValue) {
 }
 
 // A value, a posted score and a friends list are there after a restart;
-// seeded rows are made anew at each start and never kept.
+// seeded rows are for their run: each start empties them.
 TEST_F(Store, ValuesScoresAndFriendsOutliveARestartAndSeededRowsDoNot) {
   const std::string state = FreshState();
   StoreHarness::Registered ann, bob;
   {
     StoreHarness h(state);
-    ASSERT_TRUE(h.boards->Seed(3, 5));
+    std::string why;
+    ASSERT_TRUE(h.boards->Seed(3, 5, why)) << why;
     LocalServer::Session a = h.Player(1, "dev-a", &ann);
     LocalServer::Session b = h.Player(2, "dev-b", &bob);
     ASSERT_EQ(h.Profile(b, StoreHarness::Link(kGameCenter, "{\"Common\":\"77\"}")), LocalServer::kOK);
@@ -718,14 +720,11 @@ TEST_F(Store, AccountLookupsScanNoTable) {
       account.authType = kDevice;
       account.name = "Bulk";
       account.linked = {{kGameCenter, "{\"Common\":\"bulk-" + std::to_string(i) + "\"}"}};
-      ASSERT_TRUE(store.InsertAccount(account));
+      ASSERT_TRUE(change.InsertAccount(account));
     }
     ASSERT_TRUE(change.Commit());
   }
-  {
-    const auto lock = store.Lock();
-    store.TakeFullScanSteps();
-  }
+  store.TakeFullScanSteps();
   StoreHarness::Registered registered;
   LocalServer::Session session = h.Player(1, "player", &registered);
   ASSERT_EQ(h.Register(session, "player").result, 64);
@@ -743,7 +742,6 @@ TEST_F(Store, AccountLookupsScanNoTable) {
                      replies);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(static_cast<unsigned char>(replies[0][1]), 64u) << "the linked account";
-  const auto lock = store.Lock();
   EXPECT_EQ(store.TakeFullScanSteps(), 0);
 }
 
