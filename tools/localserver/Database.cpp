@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace LocalServer {
 
 Database::~Database() { Close(); }
@@ -18,7 +21,8 @@ bool Database::Open(const std::string& path, const DatabaseOptions& options, std
   }
   sqlite3_extended_result_codes(mHandle, 1);
   // Another process on the same folder waits its turn instead of failing.
-  sqlite3_busy_timeout(mHandle, options.busyMilliseconds);
+  mBusyMilliseconds = options.busyMilliseconds;
+  sqlite3_busy_handler(mHandle, &Database::OnBusy, this);
   if (options.cachePages > 0) {
     const std::string cache = "PRAGMA cache_size=" + std::to_string(options.cachePages);
     if (!Exec(cache.c_str())) {
@@ -69,6 +73,22 @@ bool Database::MayStep(sqlite3_stmt* statement) {
   if (mFailed) return false;
   return sqlite3_get_autocommit(mHandle) == 0 || Fail("a change after its transaction had ended");
 }
+
+int Database::OnBusy(void* self, int count) {
+  // SQLite's own steps: short at first, for a lock held a moment.
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kSteps = static_cast<int>(sizeof kDelays / sizeof kDelays[0]);
+  auto* database = static_cast<Database*>(self);
+  if (count == 0) ++database->mBusyWaits;
+  int waited = 0;
+  for (int i = 0; i < count; ++i) waited += kDelays[i < kSteps ? i : kSteps - 1];
+  const int left = database->mBusyMilliseconds - waited;
+  if (left <= 0) return 0;
+  sqlite3_sleep(std::min(left, kDelays[count < kSteps ? count : kSteps - 1]));
+  return 1;
+}
+
+std::int64_t Database::TakeBusyWaits() { return std::exchange(mBusyWaits, 0); }
 
 std::int64_t Database::GetLastInsertID() const {
   return mHandle != nullptr ? sqlite3_last_insert_rowid(mHandle) : 0;

@@ -68,6 +68,9 @@ class Database {
   // Virtual machine steps of the kept statements since the last call: the
   // work of the queries, whatever plan they took.
   std::int64_t TakeMachineSteps();
+  // Times a statement found the database locked by another process and
+  // waited (up to the busy time) since the last call.
+  std::int64_t TakeBusyWaits();
   // Something the open transaction needed could not be done: it cannot
   // be committed, and no further change runs in it.
   void MarkFailed(const std::string& why) { Fail(why); }
@@ -114,8 +117,11 @@ class Database {
   // Whether the statement may run now (see the comment above).
   bool MayStep(sqlite3_stmt* statement);
   std::int64_t TakeStatus(int counter);
+  static int OnBusy(void* self, int count);
 
   sqlite3* mHandle = nullptr;
+  int mBusyMilliseconds = 0;
+  std::int64_t mBusyWaits = 0;
   // By the text's address: the statements are string literals.
   std::map<const char*, sqlite3_stmt*> mStatements;
   // A Transaction lives, whatever state it is in.

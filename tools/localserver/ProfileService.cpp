@@ -188,12 +188,10 @@ int ProfileService::Answer(Session& session, const std::string& request, std::st
       what = "user info type=" + std::to_string(type);
       UserChannel::Account found;
       // The game links an id in the common form and asks for it in the same
-      // form; other callers name it bare. Either finds the account.
-      const std::string bare = ServerStore::CommonUniqueID(text);
+      // form; other callers name it bare. Either finds the account that
+      // holds it.
       ServerStore::Read read(store);
-      const bool known = read.FindByUniqueID(type, text, found) ||
-                         (bare != text && read.FindByUniqueID(type, bare, found)) ||
-                         read.FindByUniqueID(type, ServerStore::InCommonForm(bare), found);
+      const bool known = read.FindHolder(type, text, found);
       // Not found only when the store could tell: the game links an id it
       // is told is free.
       if (!read.ok()) {

@@ -18,9 +18,10 @@
 //      id another account holds (its own, or linked by it first) answers
 //      36 (AlreadyExists) and stays with it
 //   9  user info by unique id (signed in): user id and name of the account
-//      that has it, linked as {"Common":"<id>"} or as the id itself, asked
-//      for in either form; 20 when none. Linking an id again in the other
-//      form adds no second link.
+//      that holds it (its own id, else its first linker), linked as
+//      {"Common":"<id>"} or as the id itself, asked for in either form; 20
+//      when none. Linking an id again in the other form adds no second
+//      link.
 //   12 unique-id list (signed in): the account's own id and the linked ones
 //   21 web token: a new token for the account of that type and id
 //   22 delete private data: the account of that type and id forgets its

@@ -89,9 +89,8 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
         // the game links the account under the id without it, in the common
         // unique-id form.
         Account found;
-        if (change.FindByUniqueID(type, id, found) ||
-            (id.size() > 2 && (change.FindByUniqueID(type, id.substr(2), found) ||
-                               change.FindByUniqueID(type, ServerStore::InCommonForm(id.substr(2)), found))))
+        if (change.FindHolder(type, id, found) ||
+            (id.size() > 2 && change.FindHolder(type, id.substr(2), found)))
           known.insert(found.userID);
       }
       // A lookup that failed fails the change: no list of fewer friends.

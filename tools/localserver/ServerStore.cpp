@@ -225,10 +225,13 @@ bool ServerStore::Open(const std::string& folder, const DatabaseOptions& options
                        std::string& error) {
   const std::string path = folder.empty() ? std::string(":memory:") : folder + "/" + kFileName;
   // Every way out below leaves the store closed and its reason said.
+  const auto close = [&] {
+    for (Reader& reader : mReaders) reader.database.Close();
+    mDatabase.Close();
+  };
   const auto refuse = [&](const std::string& why) {
     error = path + ": " + why;
-    mReader.Close();
-    mDatabase.Close();
+    close();
     return false;
   };
   // The folder may be new, before the certificates are made in it.
@@ -249,15 +252,15 @@ bool ServerStore::Open(const std::string& folder, const DatabaseOptions& options
   if (!mDatabase.Exec(kSettings)) return refuse(mDatabase.GetError());
   if (!MakeTables(error)) return refuse(error.empty() ? mDatabase.GetError() : error);
   if (!folder.empty() && !ImportAccountsFile(*this, folder, log, error)) {
-    const std::string why = error;
-    mReader.Close();
-    mDatabase.Close();
-    error = why;
+    close();
     return false;
   }
   // The reads' own connection, which never writes.
-  if (!folder.empty() && (!mReader.Open(path, options, error) || !mReader.Exec("PRAGMA query_only=1")))
-    return refuse(error.empty() ? mReader.GetError() : error);
+  for (Reader& reader : mReaders) {
+    if (folder.empty()) break;
+    if (!reader.database.Open(path, options, error) || !reader.database.Exec("PRAGMA query_only=1"))
+      return refuse(error.empty() ? reader.database.GetError() : error);
+  }
   return true;
 }
 
@@ -310,25 +313,45 @@ bool ServerStore::MakeTables(std::string& error) {
   return change.Commit();
 }
 
-ServerStore::Read::Read(ServerStore& store)
-    : View(store.mReader.IsOpen() ? store.mReader : store.mDatabase),
-      mLock(store.mReader.IsOpen() ? store.mReadLock : store.mLock),
-      mSnapshot(mDatabase) {}
+ServerStore::ReadSlot::ReadSlot(ServerStore& store) {
+  if (!store.mReaders[0].database.IsOpen()) {
+    lock = std::unique_lock<std::mutex>(store.mLock);
+    database = &store.mDatabase;
+    return;
+  }
+  const std::size_t first = store.mNextReader++ % kReaders;
+  for (std::size_t i = 0; i < kReaders; ++i) {
+    Reader& reader = store.mReaders[(first + i) % kReaders];
+    std::unique_lock<std::mutex> free(reader.lock, std::try_to_lock);
+    if (free.owns_lock()) {
+      lock = std::move(free);
+      database = &reader.database;
+      return;
+    }
+  }
+  lock = std::unique_lock<std::mutex>(store.mReaders[first].lock);
+  database = &store.mReaders[first].database;
+}
+
+ServerStore::Read::Read(ServerStore& store) : ReadSlot(store), View(*database), mSnapshot(mDatabase) {}
 
 ServerStore::Change::Change(ServerStore& store)
     : View(store.mDatabase), mLock(store.mLock), mTransaction(store.mDatabase) {}
 
-std::int64_t ServerStore::TakeFullScanSteps() {
-  const std::lock_guard<std::mutex> reads(mReadLock);
+std::int64_t ServerStore::TakeFromAll(std::int64_t (Database::*take)()) {
+  std::vector<std::unique_lock<std::mutex>> locks;
+  for (Reader& reader : mReaders) locks.emplace_back(reader.lock);
   const std::lock_guard<std::mutex> writes(mLock);
-  return mDatabase.TakeFullScanSteps() + mReader.TakeFullScanSteps();
+  std::int64_t sum = (mDatabase.*take)();
+  for (Reader& reader : mReaders) sum += (reader.database.*take)();
+  return sum;
 }
 
-std::int64_t ServerStore::TakeMachineSteps() {
-  const std::lock_guard<std::mutex> reads(mReadLock);
-  const std::lock_guard<std::mutex> writes(mLock);
-  return mDatabase.TakeMachineSteps() + mReader.TakeMachineSteps();
-}
+std::int64_t ServerStore::TakeFullScanSteps() { return TakeFromAll(&Database::TakeFullScanSteps); }
+
+std::int64_t ServerStore::TakeMachineSteps() { return TakeFromAll(&Database::TakeMachineSteps); }
+
+std::int64_t ServerStore::TakeBusyWaits() { return TakeFromAll(&Database::TakeBusyWaits); }
 
 int ServerStore::View::Failed(ServerLog& log, const std::string& who) const {
   log.Add(who + "cannot commit: " + GetError());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -96,10 +98,11 @@ class ServerStore {
   bool Open(const std::string& folder, const DatabaseOptions& options, ServerLog& log, std::string& error);
   bool IsOpen() const { return mDatabase.IsOpen(); }
 
-  // See Database::TakeFullScanSteps and TakeMachineSteps; of both
-  // connections.
+  // See Database::TakeFullScanSteps, TakeMachineSteps and TakeBusyWaits;
+  // of both connections.
   std::int64_t TakeFullScanSteps();
   std::int64_t TakeMachineSteps();
+  std::int64_t TakeBusyWaits();
 
   // A unique id's common form: {"Common":"<id>"} gives the id, any other
   // text is the id itself.
@@ -107,6 +110,16 @@ class ServerStore {
   // The id in that form: {"Common":"<id>"}.
   static std::string InCommonForm(const std::string& id);
 
+ private:
+  // A reads connection taken for a Read, its lock held: a free one, else
+  // one in turn; in a store in memory, the writer's.
+  struct ReadSlot {
+    explicit ReadSlot(ServerStore& store);
+    std::unique_lock<std::mutex> lock;
+    Database* database = nullptr;
+  };
+
+ public:
   // The queries, on the connection of a Read or a Change. Each false both
   // when there is no such row and when it could not be read; counts are 0
   // then. ok() is false once anything of the view failed.
@@ -171,13 +184,12 @@ class ServerStore {
     std::uint64_t CountBetween(std::uint32_t board, const BoardScore& ahead, const BoardScore& behind);
   };
 
-  // Reads of one moment, beside any change.
-  class Read : public View {
+  // Reads of one moment, beside any change and beside each other.
+  class Read : private ReadSlot, public View {
    public:
     explicit Read(ServerStore& store);
 
    private:
-    std::unique_lock<std::mutex> mLock;
     Database::Snapshot mSnapshot;
   };
 
@@ -218,10 +230,18 @@ class ServerStore {
   // The writer: one Change at a time.
   std::mutex mLock;
   Database mDatabase;
-  // Reads go to their own connection of the file; a store in memory has
-  // one connection, and its reads take the writer's lock.
-  std::mutex mReadLock;
-  Database mReader;
+  // Reads go to connections of their own, so that a long one (a page deep
+  // in a large board) keeps no other waiting; a store in memory has one
+  // connection, and its reads take the writer's lock.
+  static constexpr std::size_t kReaders = 4;
+  struct Reader {
+    std::mutex lock;
+    Database database;
+  };
+  std::array<Reader, kReaders> mReaders;
+  std::atomic<std::size_t> mNextReader{0};
+  // Runs `take` on every connection with every lock held; the sum.
+  std::int64_t TakeFromAll(std::int64_t (Database::*take)());
 };
 
 }  // namespace LocalServer

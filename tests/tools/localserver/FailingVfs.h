@@ -8,7 +8,9 @@
 // SQLITE_IOERR_WRITE) without writing. So are the locks that keep other
 // connections out (a file lock past shared, an exclusive lock of the log's
 // index, as a writer, a checkpoint or a recovery takes): the ones in their
-// failing range answer SQLITE_BUSY.
+// failing range answer SQLITE_BUSY. Reads (xRead) are counted and fail
+// the same way, as a failing device's. Made without shared memory, it is a
+// file system where the write-ahead log cannot be kept.
 //
 //   FailingVfs vfs;
 //   vfs.Fail(5, 1);   // the 5th write fails, the others go through
@@ -24,8 +26,9 @@ namespace LocalServerTest {
 
 class FailingVfs {
  public:
-  FailingVfs() {
+  explicit FailingVfs(bool sharedMemory = true) {
     sBase = sqlite3_vfs_find(nullptr);
+    sMethods = sharedMemory ? &kMethods : &kWithoutSharedMemory;
     std::memcpy(&mVfs, sBase, sizeof mVfs);
     mVfs.zName = "pinball-failing";
     mVfs.szOsFile = static_cast<int>(sizeof(File)) + sBase->szOsFile;
@@ -37,6 +40,9 @@ class FailingVfs {
     sLocks = 0;
     sFirstLock = 0;
     sLockCount = 0;
+    sReads = 0;
+    sFirstRead = 0;
+    sReadCount = 0;
     sqlite3_vfs_register(&mVfs, 1);
   }
   ~FailingVfs() { sqlite3_vfs_unregister(&mVfs); }
@@ -55,10 +61,17 @@ class FailingVfs {
     sFirstLock = first;
     sLockCount = count;
   }
+  // The same for the reads, failing with SQLITE_IOERR_READ.
+  void FailReads(long first, long count) {
+    sFirstRead = first;
+    sReadCount = count;
+  }
   void CountFromZero() {
     sWrites = 0;
     sLocks = 0;
+    sReads = 0;
   }
+  long GetReads() const { return sReads; }
   long GetWrites() const { return sWrites; }
   long GetLocks() const { return sLocks; }
 
@@ -73,7 +86,7 @@ class FailingVfs {
     File* shim = reinterpret_cast<File*>(file);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
     const int result = sBase->xOpen(sBase, name, shim->real, flags, outFlags);
-    shim->base.pMethods = shim->real->pMethods != nullptr ? &kMethods : nullptr;
+    shim->base.pMethods = shim->real->pMethods != nullptr ? sMethods : nullptr;
     return result;
   }
 
@@ -88,6 +101,7 @@ class FailingVfs {
   }
   static int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
   static int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
+    if (InRange(++sReads, sFirstRead, sReadCount)) return SQLITE_IOERR_READ;
     return Real(file)->pMethods->xRead(Real(file), data, amount, offset);
   }
   static int Truncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -153,7 +167,29 @@ class FailingVfs {
                                                   &Fetch,
                                                   &Unfetch};
 
+  // Version 1: no shared memory, so no write-ahead log.
+  static constexpr sqlite3_io_methods kWithoutSharedMemory = {1,
+                                                              &Close,
+                                                              &Read,
+                                                              &Write,
+                                                              &Truncate,
+                                                              &Sync,
+                                                              &FileSize,
+                                                              &Lock,
+                                                              &Unlock,
+                                                              &CheckReservedLock,
+                                                              &FileControl,
+                                                              &SectorSize,
+                                                              &DeviceCharacteristics,
+                                                              nullptr,
+                                                              nullptr,
+                                                              nullptr,
+                                                              nullptr,
+                                                              nullptr,
+                                                              nullptr};
+
   sqlite3_vfs mVfs{};
+  static inline const sqlite3_io_methods* sMethods = &kMethods;
   static inline sqlite3_vfs* sBase = nullptr;
   static inline std::atomic<long> sWrites{0};
   static inline std::atomic<long> sFirst{0};
@@ -162,6 +198,9 @@ class FailingVfs {
   static inline std::atomic<long> sLocks{0};
   static inline std::atomic<long> sFirstLock{0};
   static inline std::atomic<long> sLockCount{0};
+  static inline std::atomic<long> sReads{0};
+  static inline std::atomic<long> sFirstRead{0};
+  static inline std::atomic<long> sReadCount{0};
 };
 
 }  // namespace LocalServerTest

@@ -17,6 +17,7 @@
 
 #include "tests/tools/localserver/FailingVfs.h"
 #include "tests/tools/localserver/LockHolder.h"
+#include "tests/tools/localserver/StateFolders.h"
 #include "tests/tools/localserver/StoreHarness.h"
 #include "tools/localserver/ServerStore.h"
 
@@ -28,30 +29,7 @@ using Linked = std::vector<std::pair<int, std::string>>;
 constexpr int kGameCenter = 7;
 constexpr int kDevice = 9;
 
-class Store : public ::testing::Test {
- public:
-  // A state folder of its own, empty.
-  std::string FreshState() {
-    const std::string state = mFolder + "/state" + std::to_string(++mStates);
-    std::filesystem::create_directories(state);
-    return state;
-  }
-
- protected:
-  void SetUp() override {
-    // In memory where the machine has it: the fault runs open hundreds of
-    // databases, and a disk's syncs at each close would cost seconds.
-    struct stat info {};
-    std::string folder = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
-    folder += "/pinball-store-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    mFolder = folder;
-  }
-  void TearDown() override { std::filesystem::remove_all(mFolder); }
-
-  std::string mFolder;
-  int mStates = 0;
-};
+class Store : public LocalServerTest::StateFolders {};
 
 // What the answers said was kept.
 struct Model {
@@ -348,13 +326,19 @@ TEST_F(Store, WhileAnotherProcessHoldsTheLockChangesFailWholeAndReadsGoOn) {
     {
       LocalServerTest::LockHolder holder(state + "/" + LocalServer::ServerStore::kFileName);
       ASSERT_TRUE(holder.Holds());
+      // A change meets the lock once, at its begin; what only reads never
+      // waits for it.
+      LocalServer::ServerStore& store = h.users->GetStore();
+      store.TakeBusyWaits();
       LocalServer::Session fresh;
       fresh.id = 2;
       EXPECT_EQ(h.Register(fresh, "dev-new").result, LocalServer::kSQLError);
+      EXPECT_EQ(store.TakeBusyWaits(), 1);
       EXPECT_EQ(h.Register(fresh, "dev-a").result, 64) << "an account it has";
       LocalServer::Session again;
       again.id = 3;
       EXPECT_EQ(h.SignIn(again, ann, "dev-a"), 0);
+      EXPECT_EQ(store.TakeBusyWaits(), 0) << "a registration asked again and a sign-in only read";
       const struct {
         const char* what;
         LocalServer::Writer request;
@@ -366,8 +350,11 @@ TEST_F(Store, WhileAnotherProcessHoldsTheLockChangesFailWholeAndReadsGoOn) {
           {"a value added to", StoreHarness::AddValue("coins", "1"), false, LocalServer::kSQLError},
           {"a rename", StoreHarness::SetName("Annie"), false, LocalServer::kSQLError},
           {"a link", StoreHarness::Link(kGameCenter, "gc-a"), false, LocalServer::kSQLError},
+          {"user info", StoreHarness::UserInfo(kDevice, "dev-a"), false, LocalServer::kOK},
+          {"the id list", StoreHarness::IDList(), false, LocalServer::kOK},
           {"a better score", StoreHarness::PostScore(3, ann.user, 300), true, LocalServer::kSQLError},
           {"the board's rows", StoreHarness::RankedRows(3, 1, 10), true, LocalServer::kOK},
+          {"the user's row", StoreHarness::UserRow(3, ann.user), true, LocalServer::kOK},
       };
       for (const auto& request : requests) {
         std::string reply;
@@ -375,6 +362,7 @@ TEST_F(Store, WhileAnotherProcessHoldsTheLockChangesFailWholeAndReadsGoOn) {
                                 : h.Profile(again, request.request, &reply),
                   request.result)
             << request.what;
+        EXPECT_EQ(store.TakeBusyWaits(), request.result == LocalServer::kOK ? 0 : 1) << request.what;
       }
       std::string reply;
       ASSERT_EQ(h.Profile(again, StoreHarness::GetValue("coins"), &reply), LocalServer::kOK);
@@ -705,6 +693,64 @@ TEST_F(Store, ValuesScoresAndFriendsOutliveARestartAndSeededRowsDoNot) {
   EXPECT_EQ(board[0].score, 900u);
   ASSERT_EQ(h.Board(a, StoreHarness::FriendsRows(3), &reply), LocalServer::kOK);
   EXPECT_EQ(StoreHarness::RowUsers(reply), (std::vector<std::uint64_t>{ann.user, bob.user}));
+}
+
+std::vector<std::string> TablesOf(const std::string& path) {
+  std::vector<std::string> tables;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &read,
+                           nullptr) == SQLITE_OK)
+      while (sqlite3_step(read) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
+    sqlite3_finalize(read);
+  }
+  sqlite3_close(db);
+  return tables;
+}
+
+// A database the server cannot keep as it promises is refused at open with
+// the reason, and left as it was: another program's (its tables, its mark,
+// an accounts table of its own columns), and one on a file system where the
+// write-ahead log cannot be kept (rollback mode would give reads no moment
+// of their own, and a commit no append). A store that did not open answers
+// every request as failed.
+TEST_F(Store, ADatabaseItCannotKeepIsRefusedWithTheReasonAndLeftAsItWas) {
+  const struct {
+    const char* what;
+    const char* sql;
+    bool sharedMemory;
+    const char* reason;
+  } cases[] = {
+      {"another program's tables", "CREATE TABLE notes(x); INSERT INTO notes VALUES(1);", true,
+       "not a database of this server (application id 0, tables notes)"},
+      {"another program's mark", "PRAGMA application_id = 7; CREATE TABLE accounts(x);", true,
+       "not a database of this server (application id 7)"},
+      {"accounts of other columns", "CREATE TABLE accounts(id INTEGER PRIMARY KEY, nick TEXT);", true,
+       "not a database of this server (application id 0)"},
+      {"a file system without shared memory", "", false,
+       "cannot keep a write-ahead log here (the journal mode stays \"delete\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string state = FreshState();
+    const std::string path = state + "/" + LocalServer::ServerStore::kFileName;
+    if (*c.sql != '\0') {
+      ASSERT_TRUE(Write(path, c.sql));
+    }
+    const std::vector<std::string> before = TablesOf(path);
+    {
+      LocalServerTest::FailingVfs vfs(c.sharedMemory);
+      StoreHarness h(state);
+      EXPECT_NE(h.users->GetStoreError().find(c.reason), std::string::npos) << h.users->GetStoreError();
+      LocalServer::Session session;
+      session.id = 1;
+      EXPECT_EQ(h.Register(session, "dev-a").result, LocalServer::kSQLError);
+      EXPECT_EQ(h.SignIn(session, {0, 1, "pw"}, "dev-a"), LocalServer::kSQLError);
+    }
+    EXPECT_EQ(TablesOf(path), before);
+  }
 }
 
 // Sign-ins, registrations and every profile request find their account by
