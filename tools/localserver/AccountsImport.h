@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "tools/localserver/ServerStore.h"
 
@@ -18,30 +18,49 @@
 //   form is what is left of a cut one;
 // - a user id is decimal digits from 1 to 2^63 - 1, taken by one auth id;
 // - a field longer than any the server wrote is damage, and so is a linked
-//   field that does not end its last entry.
+//   field that does not end its last entry, and a line longer than any the
+//   server wrote (kMaxAccountsLineBytes).
 // An account keeps its first ServerStore::kMaxLinkedIDs linked ids that fit
 // the store's bounds; the rest are counted as dropped.
+//
+// The file is read a line at a time and what the lines say so far is kept
+// in the database, inside the import's transaction: a file of any size
+// takes the same little memory.
 
 namespace LocalServer {
 
-struct AccountsFileContents {
-  // In the order the auth ids first appear.
-  std::vector<Account> accounts;
-  std::size_t lines = 0;
-  // Lines passed over, and why for the first kShownReasons of them.
-  std::size_t passedOver = 0;
-  std::vector<std::string> reasons;
-  static constexpr std::size_t kShownReasons = 20;
+// Far past any line the server wrote for the game: its fields but the
+// linked ids hold at most 255 bytes each, and the game links one id per
+// platform. A longer line is skipped to its newline, never held whole.
+constexpr std::size_t kMaxAccountsLineBytes = std::size_t{1} << 20;
+// Lines passed over whose reason the log shows; the rest are counted.
+constexpr std::size_t kShownAccountsReasons = 20;
+
+// What one line says, read alone.
+struct AccountsLine {
+  // An account, else why the line is passed over.
+  bool isAccount = false;
+  std::string why;
+  Account account;
+  // Eight fields with a good id and hexadecimal, whatever the rest: what the
+  // later writer left, so that an earlier form after it is a cut line.
+  bool laterForm = false;
+  // Linked ids past the store's bounds, left out of the account.
   std::size_t droppedLinks = 0;
 };
 
-AccountsFileContents ReadAccountsFile(const std::string& text);
+// The line without its newline; `afterLaterForm` once a line before it was
+// of the later form.
+AccountsLine ReadAccountsLine(std::string_view line, bool afterLaterForm);
 
 class ServerLog;
-// Brings the folder's "accounts" file into the store once (a mark in the
-// database says it is in) and moves it aside as "accounts.imported"; false
-// with the reason when it cannot be brought over, the file then left where
-// it was.
+// Brings the folder's "accounts" file into the store once, whole or not at
+// all, with a mark in the database that it is in, committed to disk before
+// the file is moved aside as "accounts.imported" (owner-only). False with
+// the reason when it cannot be brought over, the file then left where it
+// was. An "accounts" file found once the mark is set is not brought over:
+// it is kept under a name of its own ("accounts.not-imported", ".2", ...)
+// and the log says why.
 bool ImportAccountsFile(ServerStore& store, const std::string& folder, ServerLog& log, std::string& error);
 
 }  // namespace LocalServer

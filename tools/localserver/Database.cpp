@@ -123,10 +123,20 @@ void Database::RollBack() {
     sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-Database::Transaction::Transaction(Database& database) : mDatabase(database) {
+Database::Transaction::Transaction(Database& database, Sync sync) : mDatabase(database) {
   mDatabase.mInTransaction = true;
   mDatabase.mFailed = false;
   mDatabase.mFailure.clear();
+  // SQLite sets the level only between transactions.
+  if (sync == Sync::AtCommit) {
+    std::string level;
+    if (!mDatabase.Exec("PRAGMA synchronous", &level) || level.size() != 1 || level[0] < '0' ||
+        level[0] > '3' || !mDatabase.Exec("PRAGMA synchronous=FULL")) {
+      mDatabase.Fail("cannot sync the commit: " + mDatabase.GetError());
+      return;
+    }
+    mLevel = level;
+  }
   // A begin that fails (another process holds the lock past the busy
   // time) leaves the transaction failed: no change runs in it.
   mOpen = mDatabase.Exec("BEGIN IMMEDIATE");
@@ -134,6 +144,8 @@ Database::Transaction::Transaction(Database& database) : mDatabase(database) {
 
 Database::Transaction::~Transaction() {
   if (mOpen) mDatabase.RollBack();
+  if (!mLevel.empty())
+    sqlite3_exec(mDatabase.mHandle, ("PRAGMA synchronous=" + mLevel).c_str(), nullptr, nullptr, nullptr);
   mDatabase.mInTransaction = false;
 }
 

@@ -75,11 +75,16 @@ class Database {
   // be committed, and no further change runs in it.
   void MarkFailed(const std::string& why) { Fail(why); }
 
+  // How a transaction's commit reaches the disk: as the connection's
+  // synchronous level has it, or synced before the commit returns (for a
+  // commit that something outside the database then relies on).
+  enum class Sync { AsSet, AtCommit };
+
   // One transaction that writes: begun at once, rolled back unless
   // committed, also when a statement in it failed.
   class Transaction {
    public:
-    explicit Transaction(Database& database);
+    explicit Transaction(Database& database, Sync sync = Sync::AsSet);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -91,6 +96,8 @@ class Database {
     Database& mDatabase;
     // Begun and neither committed nor rolled back yet.
     bool mOpen = false;
+    // The connection's synchronous level to set back once it has ended.
+    std::string mLevel;
   };
 
   // Reads of one moment: what was committed when the first of them ran,

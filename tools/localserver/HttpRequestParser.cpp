@@ -11,7 +11,8 @@ namespace {
 bool IsToken(const std::string& text) {
   if (text.empty()) return false;
   return std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return std::isalnum(c) != 0 || std::string("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string::npos;
+    return std::isalnum(c) != 0 ||
+           std::string("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string::npos;
   });
 }
 
@@ -30,10 +31,11 @@ bool ParseLength(const std::string& text, std::size_t limit, std::size_t& length
 
 }  // namespace
 
-HeadResult ParseHttpHead(const std::string& data, std::size_t maxHead, std::size_t maxBody, HttpRequest& request,
-                         std::size_t& headLength, std::size_t& bodyLength) {
+HeadResult ParseHttpHead(const std::string& data, std::size_t maxHead, std::size_t maxBody,
+                         HttpRequest& request, std::size_t& headLength, std::size_t& bodyLength) {
   const std::size_t end = data.find("\r\n\r\n");
-  if (end == std::string::npos) return data.size() > maxHead + 3 ? HeadResult::Refused : HeadResult::Incomplete;
+  if (end == std::string::npos)
+    return data.size() > maxHead + 3 ? HeadResult::Refused : HeadResult::Incomplete;
   if (end > maxHead) return HeadResult::Refused;
   request = HttpRequest();
   const std::string head = data.substr(0, end);
@@ -73,7 +75,8 @@ HeadResult ParseHttpHead(const std::string& data, std::size_t maxHead, std::size
       std::size_t length = 0;
       // Two different lengths would let two readers cut the stream apart
       // differently.
-      if (!ParseLength(value, maxBody, length) || (haveLength && length != bodyLength)) return HeadResult::Refused;
+      if (!ParseLength(value, maxBody, length) || (haveLength && length != bodyLength))
+        return HeadResult::Refused;
       haveLength = true;
       bodyLength = length;
     }

@@ -22,7 +22,7 @@ enum class HeadResult {
 // bytes before its blank line). On Complete, `headLength` is the number of
 // bytes the head takes, blank line included, and `bodyLength` the body's
 // announced length (0 without Content-Length), at most `maxBody`.
-HeadResult ParseHttpHead(const std::string& data, std::size_t maxHead, std::size_t maxBody, HttpRequest& request,
-                         std::size_t& headLength, std::size_t& bodyLength);
+HeadResult ParseHttpHead(const std::string& data, std::size_t maxHead, std::size_t maxBody,
+                         HttpRequest& request, std::size_t& headLength, std::size_t& bodyLength);
 
 }  // namespace LocalServer

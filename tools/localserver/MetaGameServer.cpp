@@ -150,7 +150,8 @@ void MetaGameServer::Serve(int socket) {
   while (!mStop) {
     if (drained) {
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
       if (left <= 0) {
         mLog.Add(answered ? "META closed: quiet too long" : "META closed: no answer in time");
         break;

@@ -87,9 +87,9 @@ int ScoreboardService::Answer(Session& session, const std::string& request, std:
       for (const std::string& id : ids) {
         // A platform names its players with a two-character prefix ("G:");
         // the game links the account under the id without it, in the common
-        // unique-id form.
+        // unique-id form. An id as given is matched exactly.
         Account found;
-        if (change.FindHolder(type, id, found) ||
+        if (change.FindByUniqueID(type, id, found) ||
             (id.size() > 2 && change.FindHolder(type, id.substr(2), found)))
           known.insert(found.userID);
       }

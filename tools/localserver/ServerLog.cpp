@@ -84,7 +84,8 @@ bool ServerLog::Open(bool truncate) {
       ::open(mPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
   if (fd == -1) return false;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)) {
+  if (::fstat(fd, &info) != 0 ||
+      (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0)) {
     ::close(fd);
     return false;
   }

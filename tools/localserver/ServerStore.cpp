@@ -335,8 +335,8 @@ ServerStore::ReadSlot::ReadSlot(ServerStore& store) {
 
 ServerStore::Read::Read(ServerStore& store) : ReadSlot(store), View(*database), mSnapshot(mDatabase) {}
 
-ServerStore::Change::Change(ServerStore& store)
-    : View(store.mDatabase), mLock(store.mLock), mTransaction(store.mDatabase) {}
+ServerStore::Change::Change(ServerStore& store, Database::Sync sync)
+    : View(store.mDatabase), mLock(store.mLock), mTransaction(store.mDatabase, sync) {}
 
 std::int64_t ServerStore::TakeFromAll(std::int64_t (Database::*take)()) {
   std::vector<std::unique_lock<std::mutex>> locks;

@@ -25,7 +25,8 @@
 // A database of an earlier layout is brought to this one as it opens, one
 // of another program is refused; an accounts file of the earlier line
 // format found in the folder is brought over once and kept aside as
-// "accounts.imported".
+// "accounts.imported" (a later one as "accounts.not-imported", see
+// AccountsImport.h).
 //
 // Reads and changes each go through a view, which answers false for a row
 // that is not there and for one it could not read: ok() tells them apart.
@@ -197,7 +198,7 @@ class ServerStore {
   // when its statement failed, and the change then cannot commit.
   class Change : public View {
    public:
-    explicit Change(ServerStore& store);
+    explicit Change(ServerStore& store, Database::Sync sync = Database::Sync::AsSet);
     // True once everything is on file; false keeps nothing of it.
     bool Commit() { return mTransaction.Commit(); }
     // Something the change needed could not be done.
