@@ -24,8 +24,8 @@
 
 #include "tests/tools/localserver/FailingVfs.h"
 #include "tests/tools/localserver/LockHolder.h"
+#include "tests/tools/localserver/StateFolders.h"
 #include "tests/tools/localserver/StoreHarness.h"
-#include "tests/tools/localserver/SyncWatch.h"
 #include "tests/tools/localserver/UserRequests.h"
 #include "tools/localserver/AccountsImport.h"
 #include "tools/localserver/Server.h"
@@ -99,19 +99,12 @@ Stored ReadStored(const std::string& database) {
   return out;
 }
 
-class AccountsFile : public ::testing::Test {
+class AccountsFile : public LocalServerTest::StateFolders {
  protected:
   void SetUp() override {
-    // In memory where the machine has it: the fault runs open hundreds of
-    // databases, and a disk's syncs at each commit would cost seconds.
-    struct stat info {};
-    std::string folder = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
-    folder += "/pinball-accounts-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    mFolder = folder;
+    StateFolders::SetUp();
     ASSERT_EQ(::mkdir(State().c_str(), 0700), 0);
   }
-  void TearDown() override { std::filesystem::remove_all(mFolder); }
 
   std::string State() const { return mFolder + "/state"; }
   std::string File() const { return State() + "/accounts"; }
@@ -177,7 +170,6 @@ class AccountsFile : public ::testing::Test {
     return result;
   }
 
-  std::string mFolder;
   std::unique_ptr<LocalServer::Server> server;
   std::unique_ptr<LocalServer::UserChannel> users;
 };
@@ -424,7 +416,7 @@ TEST_F(AccountsFile, AnImportThatAWriteFailsIsBroughtOverWholeAtTheNextStart) {
 // own commits leave the log unsynced (synchronous=NORMAL), the import's
 // syncs it, and the store's level is back after it.
 TEST_F(AccountsFile, TheImportIsOnDiskBeforeTheFileMovesAside) {
-  LocalServerTest::SyncWatch watch;
+  LocalServerTest::FailingVfs watch;
   LocalServer::Session session;
   session.id = 1;
   Open(LocalServerTest::TestDatabase());

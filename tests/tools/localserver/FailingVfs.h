@@ -10,7 +10,9 @@
 // index, as a writer, a checkpoint or a recovery takes): the ones in their
 // failing range answer SQLITE_BUSY. Reads (xRead) are counted and fail
 // the same way, as a failing device's. Made without shared memory, it is a
-// file system where the write-ahead log cannot be kept.
+// file system where the write-ahead log cannot be kept. It also counts the
+// writes to the write-ahead logs since their last sync: what a power loss
+// could still take.
 //
 //   FailingVfs vfs;
 //   vfs.Fail(5, 1);   // the 5th write fails, the others go through
@@ -43,6 +45,7 @@ class FailingVfs {
     sReads = 0;
     sFirstRead = 0;
     sReadCount = 0;
+    sUnsynced = 0;
     sqlite3_vfs_register(&mVfs, 1);
   }
   ~FailingVfs() { sqlite3_vfs_unregister(&mVfs); }
@@ -72,6 +75,9 @@ class FailingVfs {
     sReads = 0;
   }
   long GetReads() const { return sReads; }
+  // Writes to a write-ahead log since its last sync; 0 once its commits are
+  // on disk.
+  long GetUnsyncedLogWrites() const { return sUnsynced; }
   long GetWrites() const { return sWrites; }
   long GetLocks() const { return sLocks; }
 
@@ -79,12 +85,15 @@ class FailingVfs {
   struct File {
     sqlite3_file base;
     sqlite3_file* real;
+    bool log;
   };
   static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+  static bool IsLog(sqlite3_file* file) { return reinterpret_cast<File*>(file)->log; }
 
   static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     File* shim = reinterpret_cast<File*>(file);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    shim->log = (flags & SQLITE_OPEN_WAL) != 0;
     const int result = sBase->xOpen(sBase, name, shim->real, flags, outFlags);
     shim->base.pMethods = shim->real->pMethods != nullptr ? sMethods : nullptr;
     return result;
@@ -97,7 +106,9 @@ class FailingVfs {
 
   static int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     if (InRange(++sWrites, sFirst, sCount)) return sCode;
-    return Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+    const int result = Real(file)->pMethods->xWrite(Real(file), data, amount, offset);
+    if (result == SQLITE_OK && IsLog(file)) ++sUnsynced;
+    return result;
   }
   static int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
   static int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
@@ -107,7 +118,11 @@ class FailingVfs {
   static int Truncate(sqlite3_file* file, sqlite3_int64 size) {
     return Real(file)->pMethods->xTruncate(Real(file), size);
   }
-  static int Sync(sqlite3_file* file, int flags) { return Real(file)->pMethods->xSync(Real(file), flags); }
+  static int Sync(sqlite3_file* file, int flags) {
+    const int result = Real(file)->pMethods->xSync(Real(file), flags);
+    if (result == SQLITE_OK && IsLog(file)) sUnsynced = 0;
+    return result;
+  }
   static int FileSize(sqlite3_file* file, sqlite3_int64* size) {
     return Real(file)->pMethods->xFileSize(Real(file), size);
   }
@@ -168,25 +183,17 @@ class FailingVfs {
                                                   &Unfetch};
 
   // Version 1: no shared memory, so no write-ahead log.
-  static constexpr sqlite3_io_methods kWithoutSharedMemory = {1,
-                                                              &Close,
-                                                              &Read,
-                                                              &Write,
-                                                              &Truncate,
-                                                              &Sync,
-                                                              &FileSize,
-                                                              &Lock,
-                                                              &Unlock,
-                                                              &CheckReservedLock,
-                                                              &FileControl,
-                                                              &SectorSize,
-                                                              &DeviceCharacteristics,
-                                                              nullptr,
-                                                              nullptr,
-                                                              nullptr,
-                                                              nullptr,
-                                                              nullptr,
-                                                              nullptr};
+  static inline const sqlite3_io_methods kWithoutSharedMemory = [] {
+    sqlite3_io_methods methods = kMethods;
+    methods.iVersion = 1;
+    methods.xShmMap = nullptr;
+    methods.xShmLock = nullptr;
+    methods.xShmBarrier = nullptr;
+    methods.xShmUnmap = nullptr;
+    methods.xFetch = nullptr;
+    methods.xUnfetch = nullptr;
+    return methods;
+  }();
 
   sqlite3_vfs mVfs{};
   static inline const sqlite3_io_methods* sMethods = &kMethods;
@@ -201,6 +208,7 @@ class FailingVfs {
   static inline std::atomic<long> sReads{0};
   static inline std::atomic<long> sFirstRead{0};
   static inline std::atomic<long> sReadCount{0};
+  static inline std::atomic<long> sUnsynced{0};
 };
 
 }  // namespace LocalServerTest
