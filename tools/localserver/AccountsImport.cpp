@@ -63,27 +63,36 @@ AccountsLine PassedOver(AccountsLine& line, std::string why) {
   return std::move(line);
 }
 
-// The linked ids as the staging table keeps them: "type:id\n" each (an id
-// read from the file holds no newline).
+// The linked ids as the staging table keeps them: the file's own form,
+// "type:id\n" each (an id read from the file holds no newline), read back
+// by ReadLinked.
 std::string LinkedText(const Account& account) {
   std::string text;
   for (const auto& [type, id] : account.linked) text += std::to_string(type) + ":" + id + "\n";
   return text;
 }
 
-bool FromLinkedText(const std::string& text, Account& account) {
+// The "type:id\n" entries of a linked field, whole (ending with its
+// newline), into the account: its first ServerStore::kMaxLinkedIDs that
+// fit the store's bounds, the rest counted in `dropped`. False when an
+// entry is not of its kind.
+bool ReadLinked(std::string_view text, Account& account, std::size_t& dropped) {
   account.linked.clear();
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t close = text.find('\n', from);
     const std::size_t colon = text.find(':', from);
     std::uint64_t type = 0;
-    if (close == std::string::npos || colon >= close ||
-        !Whole(std::string_view(text).substr(from, colon - from), 255, type))
+    if (close == std::string_view::npos || colon >= close ||
+        !Whole(text.substr(from, colon - from), 255, type))
       return false;
-    account.linked.emplace_back(static_cast<int>(type), text.substr(colon + 1, close - colon - 1));
+    const std::size_t idBytes = close - colon - 1;
+    if (account.linked.size() < ServerStore::kMaxLinkedIDs && idBytes <= ServerStore::kMaxLinkedIDBytes)
+      account.linked.emplace_back(static_cast<int>(type), std::string(text.substr(colon + 1, idBytes)));
+    else
+      ++dropped;
     from = close + 1;
   }
-  return account.linked.size() <= ServerStore::kMaxLinkedIDs;
+  return true;
 }
 
 // The file a line at a time, through a buffer of fixed size: a line is
@@ -282,7 +291,8 @@ void BringOver(ServerStore::Change& change, int fd, const std::string& path, con
       account.authPassword = staged.Bytes(4);
       account.name = staged.Bytes(5);
       account.disabled = staged.Int(6) != 0;
-      if (!FromLinkedText(staged.Bytes(7), account)) {
+      std::size_t past = 0;
+      if (!ReadLinked(staged.Bytes(7), account, past) || past != 0) {
         change.MarkFailed("the staged linked ids of user " + std::to_string(account.userID) +
                           " do not read back");
         return;
@@ -389,20 +399,8 @@ AccountsLine ReadAccountsLine(std::string_view text, bool afterLaterForm) {
     const std::string& linked = decoded[kLinkedField];
     if (!linked.empty() && linked.back() != '\n')
       return PassedOver(line, "the linked field does not end its last entry");
-    // Each entry "type:id\n"; the field ends with a newline (above).
-    for (std::size_t from = 0; from < linked.size();) {
-      const std::size_t close = linked.find('\n', from);
-      const std::size_t colon = linked.find(':', from);
-      std::uint64_t linkType = 0;
-      if (colon >= close || !Whole(std::string_view(linked).substr(from, colon - from), 255, linkType))
-        return PassedOver(line, "a linked entry is not \"type:id\" of a type from 0 to 255");
-      const std::size_t idBytes = close - colon - 1;
-      if (account.linked.size() < ServerStore::kMaxLinkedIDs && idBytes <= ServerStore::kMaxLinkedIDBytes)
-        account.linked.emplace_back(static_cast<int>(linkType), linked.substr(colon + 1, idBytes));
-      else
-        ++line.droppedLinks;
-      from = close + 1;
-    }
+    if (!ReadLinked(linked, account, line.droppedLinks))
+      return PassedOver(line, "a linked entry is not \"type:id\" of a type from 0 to 255");
   }
   line.isAccount = true;
   return line;

@@ -304,9 +304,12 @@ int ProfileService::ProfileRequest(Session& session, std::uint64_t user, Reader&
   Writer out('P');
   bool changes = false;
   const int result = RunItems(change, &change, user, items, out, changes);
-  if (!change.ok() || (changes && !change.Commit())) return change.Failed(mServer.GetLog(), who);
-  if (result == kOK) reply = Payload(out);
-  return result;
+  if (!change.ok()) return change.Failed(mServer.GetLog(), who);
+  // A request refused part way keeps none of its items.
+  if (result != kOK) return result;
+  if (changes && !change.Commit()) return change.Failed(mServer.GetLog(), who);
+  reply = Payload(out);
+  return kOK;
 }
 
 }  // namespace LocalServer

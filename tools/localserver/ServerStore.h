@@ -226,7 +226,6 @@ class ServerStore {
  private:
   // The tables, made or brought to this layout; false with the reason.
   bool MakeTables(std::string& error);
-  bool Import(const std::string& folder, ServerLog& log, std::string& error);
 
   // The writer: one Change at a time.
   std::mutex mLock;

@@ -613,6 +613,9 @@ TEST_F(Store, OneAccountsBoundsAnswerLimitReachedAndChangeNothing) {
   for (std::size_t i = 0; i < ServerStore::kMaxValues; ++i)
     ASSERT_EQ(h.Profile(session, StoreHarness::SetValue("v" + std::to_string(i), "x")), LocalServer::kOK);
   EXPECT_EQ(h.Profile(session, StoreHarness::SetValue("one-more", "x")), LocalServer::kLimitReached);
+  // The whole request: an item before the one past the bound is not kept.
+  EXPECT_EQ(h.Profile(session, StoreHarness::SetValues({{"v2", "changed"}, {"one-more", "x"}})),
+            LocalServer::kLimitReached);
   EXPECT_EQ(h.Profile(session, StoreHarness::SetValue("v0", std::string(ServerStore::kMaxValueBytes, 'v'))),
             LocalServer::kOK);
   EXPECT_EQ(
@@ -635,6 +638,8 @@ TEST_F(Store, OneAccountsBoundsAnswerLimitReachedAndChangeNothing) {
   ASSERT_EQ(h.Profile(session, StoreHarness::GetValue("v0"), &reply), LocalServer::kOK);
   EXPECT_EQ(StoreHarness::ValueOf(reply).size(), ServerStore::kMaxValueBytes);
   ASSERT_EQ(h.Profile(session, StoreHarness::GetValue("v1"), &reply), LocalServer::kOK);
+  EXPECT_EQ(StoreHarness::ValueOf(reply), "x");
+  ASSERT_EQ(h.Profile(session, StoreHarness::GetValue("v2"), &reply), LocalServer::kOK);
   EXPECT_EQ(StoreHarness::ValueOf(reply), "x");
   ASSERT_EQ(h.Profile(session, StoreHarness::GetValue("one-more"), &reply), LocalServer::kOK);
   EXPECT_EQ(StoreHarness::ValueOf(reply), "");
